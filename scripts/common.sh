@@ -1,0 +1,156 @@
+# Shared set-up for run.sh and test.sh: packages, PCRE2, both builds, Xvfb and Wine.
+# Sourced, not run. Every step skips what is already done.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${PANEWRIGHT_BUILD:-$ROOT/build}
+DEPS=$BUILD/deps
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+PACKAGES=(cmake ninja-build g++ make pkg-config ca-certificates
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    libz-mingw-w64-dev googletest wine wine64 xvfb xauth x11-utils dpkg-dev xz-utils)
+
+log() { printf '== %s\n' "$*" >&2; }
+
+ensure_packages() {
+    local missing=() p
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "apt-get install -y --no-install-recommends ${missing[*]}"
+        exit 1
+    fi
+    log "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# A private apt configuration whose only entries are deb-src twins of the machine's own Debian
+# entries, so fetching a source package never touches the system's lists.
+private_apt_sources() {
+    local dir=$1 codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
+    : >"$dir/sources.list"
+    if [ -f /etc/apt/sources.list ]; then
+        grep -E "^deb[[:space:]].*[[:space:]]${codename}(-[a-z]+)?[[:space:]]" /etc/apt/sources.list \
+            | sed 's/^deb[[:space:]]/deb-src /' >>"$dir/sources.list" || true
+    fi
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk -v cn="$codename" '
+            function flush() {
+                if (keep && block != "") printf "%s\n", block
+                block = ""; keep = 0
+            }
+            /^[[:space:]]*$/ { flush(); next }
+            /^#/ { next }
+            {
+                line = $0
+                if (line ~ /^Types:/) line = "Types: deb-src"
+                if (line ~ /^Suites:/) {
+                    n = split(substr(line, 8), s, /[[:space:]]+/)
+                    for (i = 1; i <= n; i++) if (s[i] == cn || index(s[i], cn "-") == 1) keep = 1
+                }
+                block = block line "\n"
+            }
+            END { flush() }' "$f" >"$dir/sources.list.d/$(basename "$f")"
+    done
+    for f in /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        grep -E "^deb[[:space:]].*[[:space:]]${codename}(-[a-z]+)?[[:space:]]" "$f" \
+            | sed 's/^deb[[:space:]]/deb-src /' >>"$dir/sources.list" || true
+    done
+}
+
+fetch_and_build_pcre2() {
+    local prefix=$DEPS/pcre2
+    [ -f "$prefix/lib/libpcre2-8.a" ] && return 0
+    local apt=$DEPS/apt src=$DEPS/src
+    if ! ls -d "$src"/pcre2-*/ >/dev/null 2>&1; then
+        log "fetching the PCRE2 source package"
+        private_apt_sources "$apt"
+        local opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/sources.list.d"
+            -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1
+            -o APT::Sandbox::User="$(id -un)")
+        apt-get "${opts[@]}" -q update
+        # Some mirrors lack a version's files, so try each version the lists offer.
+        local version fetched=
+        for version in $(apt-cache "${opts[@]}" showsrc pcre2 | sed -n 's/^Version: //p' | sort -urV); do
+            rm -rf "$src" && mkdir -p "$src"
+            if (cd "$src" && apt-get "${opts[@]}" -q source "pcre2=$version" >/dev/null); then
+                fetched=$version
+                break
+            fi
+        done
+        [ -n "$fetched" ] || { echo "could not fetch the pcre2 source package" >&2; return 1; }
+    fi
+    local dir
+    dir=$(ls -d "$src"/pcre2-*/ | head -n 1)
+    [ -n "$dir" ] || return 1
+    log "cross-building PCRE2 from $dir"
+    cmake -S "$dir" -B "$DEPS/pcre2-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DPCRE2_BUILD_PCRE2_8=ON \
+        -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF -DPCRE2_BUILD_PCRE2GREP=OFF \
+        -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF >/dev/null
+    cmake --build "$DEPS/pcre2-build" -j "$JOBS" >/dev/null
+    cmake --install "$DEPS/pcre2-build" >/dev/null
+}
+
+build_all() {
+    log "building native"
+    cmake -S "$ROOT" -B "$BUILD/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    cmake --build "$BUILD/native" -j "$JOBS"
+    log "building windows"
+    cmake -S "$ROOT" -B "$BUILD/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DPANEWRIGHT_PCRE2_ROOT="$DEPS/pcre2" -DPANEWRIGHT_NATIVE_BUILD="$BUILD/native" >/dev/null
+    cmake --build "$BUILD/windows" -j "$JOBS"
+}
+
+setup_all() {
+    ensure_packages
+    fetch_and_build_pcre2
+    build_all
+}
+
+# Starts a private Xvfb; sets DISPLAY and XVFB_PID.
+start_xvfb() {
+    local fdfile
+    fdfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.1
+    done
+    DISPLAY=:$(head -n 1 "$fdfile")
+    export DISPLAY
+    rm -f "$fdfile"
+}
+
+# Prepares a Wine prefix: 64-bit, no Mono or Gecko prompts, a fixed Windows version and,
+# when asked, a virtual desktop of a fixed size.
+prepare_wine_prefix() {
+    local prefix=$1 desktop=${2:-}
+    export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    if [ ! -f "$prefix/.panewright-ready" ]; then
+        log "creating Wine prefix $prefix"
+        mkdir -p "$prefix"
+        wineboot -i >/dev/null 2>&1 || true
+        wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+        if [ -n "$desktop" ]; then
+            wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+            wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f >/dev/null 2>&1
+        fi
+        wineserver -w
+        touch "$prefix/.panewright-ready"
+    fi
+}

@@ -1,0 +1,36 @@
+// The program body: the instance mutex, the main window and the message loop.
+#include "app/main_window.h"
+#include "ui/message_loop.h"
+#include "ui/window.h"
+#include "win32/module.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Marks a running instance; a second instance runs all the same.
+    ::CreateMutexW(nullptr, FALSE, app::kMutexName);
+
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
+                                                        ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
+
+    app::AppOptions options;
+    options.identityFile = win32::ModulePath();
+    int argc = 0;
+    if (wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
+        for (int i = 1; i < argc; ++i)
+            options.arguments.emplace_back(argv[i]);
+        ::LocalFree(argv);
+    }
+
+    app::TAppForm form(std::move(options));
+    try {
+        form.Create();
+    } catch (...) {
+        ui::ShowException(nullptr);
+        return 1;
+    }
+    return ui::RunMessageLoop(form.hwnd(), form.accelerators());
+}

@@ -1,0 +1,484 @@
+#include "app/main_window.h"
+
+#include "app/main_window_ids.h"
+#include "app/resource.h"
+#include "app/version_info.h"
+#include "ui/dpi.h"
+#include "ui/menu.h"
+#include "ui/message_loop.h"
+#include "win32/error.h"
+
+#include <windowsx.h>
+
+namespace app {
+
+namespace {
+
+constexpr UINT kTrayMessage = WM_APP + 1;
+constexpr UINT kTrayId = 1;
+
+// Sizes at 96 DPI.
+constexpr int kTopPanelHeight96 = 36;
+constexpr int kBottomPanelHeight96 = 35;
+constexpr int kMargin96 = 8;
+constexpr int kRefreshWidth96 = 190;
+constexpr int kRefreshHeight96 = 25;
+constexpr int kCheckBoxWidth96 = 100;
+constexpr int kCheckBoxHeight96 = 17;
+constexpr int kSpinWidth96 = 64;
+constexpr int kSpinHeight96 = 21;
+constexpr int kPresetWidth96 = 23;
+constexpr int kPresetHeight96 = 24;
+constexpr int kApplyWidth96 = 92;
+constexpr int kApplyHeight96 = 30;
+constexpr int kFontPoints = 8;
+
+struct ColumnSpec {
+    const wchar_t* caption;
+    int width96;
+    int format;
+};
+constexpr ColumnSpec kColumns[] = {
+    {L"Title", 200, LVCFMT_LEFT}, {L"Filename", 200, LVCFMT_LEFT}, {L"Left", 50, LVCFMT_CENTER},
+    {L"Top", 50, LVCFMT_CENTER},  {L"Width", 50, LVCFMT_CENTER},   {L"Height", 50, LVCFMT_CENTER},
+    {L"Handle", 0, LVCFMT_LEFT},
+};
+
+struct LabelSpec {
+    const wchar_t* caption;
+    int width96;
+};
+constexpr LabelSpec kLabels[] = {{L"Left:", 26}, {L"Top:", 24}, {L"Width:", 36}, {L"Height:", 40}};
+
+} // namespace
+
+TAppForm::TAppForm(AppOptions options)
+    : options_(std::move(options)), timerStart_(ids::TimerStart, 1),
+      timerAutoStart_(ids::TimerAutoStart, 1), timerChecker_(ids::TimerChecker, 1000),
+      timerGetProcessInfo_(ids::TimerGetProcessInfo, 10),
+      timerAutoRefresh_(ids::TimerAutoRefresh, 1000), timerLock_(ids::TimerLock, 500) {}
+
+TAppForm::~TAppForm() {
+    trayIcon1_.hide();
+    if (mainMenu_ != nullptr)
+        ui::DestroyMenuIcons(mainMenu_);
+    if (popupMenu1_)
+        ui::DestroyMenuIcons(popupMenu1_.get());
+    if (popupMenu2_)
+        ui::DestroyMenuIcons(popupMenu2_.get());
+}
+
+void TAppForm::Create() {
+    const int bigIcon = ::GetSystemMetrics(SM_CXICON);
+    const int smallIcon = ::GetSystemMetrics(SM_CXSMICON);
+    appIcon_.reset(ui::LoadIconAtSize(IDI_APP, bigIcon));
+    appIconSmall_.reset(ui::LoadIconAtSize(IDI_APP, smallIcon));
+    registerClass(kClassName, appIcon_.get(), appIconSmall_.get());
+    create(kClassName, kApplicationTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, CW_USEDEFAULT,
+           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+    // Centred on the monitor the window was created on, at that monitor's DPI.
+    dpi_ = ui::dpiOf(hwnd());
+    RECT frame{0, 0, ui::scaleForDpi(kClientWidth96, dpi_), ui::scaleForDpi(kClientHeight96, dpi_)};
+    ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const RECT& work = monitor.rcWork;
+    ::SetWindowPos(hwnd(), nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    FormCreate();
+    ::ShowWindow(hwnd(), SW_SHOW);
+    ::UpdateWindow(hwnd());
+}
+
+void TAppForm::FormCreate() {
+    createControls();
+    createMenus();
+    createAccelerators();
+    applyFont();
+    layoutControls();
+
+    // Identity: step 1 raises when our own version resource cannot be read.
+    Identity() = ReadIdentity(options_.identityFile);
+    ::SetWindowTextW(hwnd(), Identity().AppTitle.c_str());
+    trayIcon1_.attach(hwnd(), kTrayId, kTrayMessage, appIconSmall_.get());
+    taskbarCreatedMessage_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+
+    for (ui::Timer* timer : {&timerStart_, &timerAutoStart_, &timerChecker_, &timerGetProcessInfo_,
+                             &timerAutoRefresh_, &timerLock_})
+        timer->attach(hwnd());
+    timerStart_.setEnabled(true);
+    timerAutoStart_.setEnabled(true);
+    timerChecker_.setEnabled(true);
+}
+
+void TAppForm::createControls() {
+    HWND parent = hwnd();
+    buttonRefresh_ = ui::CreateControl(WC_BUTTONW, L"Refresh Window List (F5)",
+                                       WS_TABSTOP | BS_PUSHBUTTON, 0, parent, ids::ButtonRefresh);
+    checkBox1_ = ui::CreateControl(WC_BUTTONW, L"Auto-Refresh", WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                                   parent, ids::CheckBox1);
+
+    HWND list = ui::CreateControl(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
+                                  WS_EX_CLIENTEDGE, parent, ids::ListView1);
+    listView1_ = ui::ListView(list);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
+                                                LVS_EX_DOUBLEBUFFER);
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
+        listView1_.insertColumn(i, kColumns[i].caption, ui::scaleForDpi(kColumns[i].width96, dpi_),
+                                kColumns[i].format);
+    imageList16Temp_.reset(ui::CreateIconImageList(ui::scaleForDpi(16, dpi_), 32));
+    listView1_.setImageList(imageList16Temp_.get());
+
+    for (int i = 0; i < 4; ++i) {
+        labels_[i] =
+            ui::CreateControl(WC_STATICW, kLabels[i].caption, SS_RIGHT, 0, parent, ids::Label1 + i);
+        spinEdits_[i].create(parent, ids::SpinEdit1 + i, ids::SpinEdit1UpDown + i);
+    }
+    button2_ = ui::CreateControl(WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON | BS_ICON, 0, parent,
+                                 ids::Button2);
+    button1_ = ui::CreateControl(WC_BUTTONW, L"Apply", WS_TABSTOP | BS_SPLITBUTTON, 0, parent,
+                                 ids::Button1);
+    ::EnableWindow(button1_, FALSE);
+    statusBar1_ =
+        ui::CreateControl(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, 0, parent, ids::StatusBar1);
+
+    const int iconSize = ui::scaleForDpi(16, dpi_);
+    refreshIcon_.reset(ui::LoadIconAtSize(IDI_ARROW_REFRESH, iconSize));
+    applyIcon_.reset(ui::LoadIconAtSize(IDI_ARROW, iconSize));
+    presetIcon_.reset(ui::LoadIconAtSize(IDI_FULL_SCREEN, iconSize));
+    ::SendMessageW(buttonRefresh_, BM_SETIMAGE, IMAGE_ICON,
+                   reinterpret_cast<LPARAM>(refreshIcon_.get()));
+    ::SendMessageW(button1_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(applyIcon_.get()));
+    ::SendMessageW(button2_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(presetIcon_.get()));
+}
+
+void TAppForm::createMenus() {
+    using namespace ids;
+    using ui::kMenuChecked, ui::kMenuDisabled, ui::kMenuHidden, ui::kMenuSeparator;
+    HMENU file = ui::BuildPopupMenu({{Loadfromfile1, L"Load from File...", L"Ctrl+O", 0, 0},
+                                     {Savetofile1, L"Save to File...", L"Ctrl+S", 0, 0},
+                                     {0, nullptr, nullptr, kMenuSeparator, 0},
+                                     {Exit1, L"Exit", L"Ctrl+W", 0, IDI_EXIT}},
+                                    dpi_);
+    HMENU advanced = ui::BuildPopupMenu(
+        {{AutoLoadatStartup1, L"Auto-Load at Startup", nullptr, kMenuDisabled, 0},
+         {MinimizetoSystemTray1, L"Minimize to System Tray", nullptr, 0, 0},
+         {ResizeForcibly1, L"Resize Forcibly (Bypass Limitations)", nullptr, kMenuChecked, 0},
+         {RunMissingApplication1, L"Run Missing Application", nullptr, 0, 0},
+         {0, nullptr, nullptr, kMenuSeparator, 0},
+         {Clear1, L"Clear Memory", L"Ctrl+0", kMenuDisabled, 0},
+         {Load1, L"Load from Memory", L"Ctrl+1", kMenuDisabled, 0},
+         {Save1, L"Save to Memory", L"Ctrl+2", 0, 0},
+         {0, nullptr, nullptr, kMenuSeparator, 0},
+         {ResettoDefaults1, L"Reset to Defaults...", nullptr, 0, 0}},
+        dpi_);
+    HMENU help = ui::BuildPopupMenu(
+        {{Help2, L"Online Help", L"F1", 0, IDI_HELP},
+         {0, nullptr, nullptr, kMenuSeparator, 0},
+         {UpdateNotifications1, L"Update Notifications", nullptr, kMenuChecked | kMenuDisabled, 0},
+         {0, nullptr, nullptr, kMenuSeparator, 0},
+         {Language1, L"Language...", nullptr, kMenuHidden, IDI_FLAG},
+         {SendFeedback1, L"Send Feedback...", nullptr, 0, IDI_FEEDBACK},
+         {About1, L"About...", nullptr, 0, IDI_ABOUT}},
+        dpi_);
+    mainMenu_ = ::CreateMenu();
+    ::AppendMenuW(mainMenu_, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"File");
+    ::AppendMenuW(mainMenu_, MF_POPUP, reinterpret_cast<UINT_PTR>(advanced), L"Advanced");
+    ::AppendMenuW(mainMenu_, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"Help");
+    ::SetMenu(hwnd(), mainMenu_);
+
+    popupMenu1_.reset(
+        ui::BuildPopupMenu({{Run1, L"Run", nullptr, 0, 0},
+                            {Openfilelocation1, L"Open File Location", nullptr, 0, 0},
+                            {Removefromlist1, L"Remove from List", nullptr, 0, 0},
+                            {Unlock1, L"Unlock", nullptr, 0, 0},
+                            {0, nullptr, nullptr, kMenuSeparator, 0},
+                            {Screenshot2, L"Save Screenshot...", nullptr, 0, 0},
+                            {Screenshot1, L"Save Screenshot (Client Area Only)...", nullptr, 0, 0},
+                            {0, nullptr, nullptr, kMenuSeparator, 0},
+                            {BlackenedBackground1, L"Blackened Background", nullptr, 0, 0},
+                            {CheckResponsiveness1, L"Check Responsiveness", nullptr, 0, 0},
+                            {EndTask1, L"End Task", nullptr, 0, 0}},
+                           dpi_));
+    popupMenu2_.reset(ui::BuildPopupMenu(
+        {{LockDimensions1, L"Lock Dimensions", nullptr, 0, 0},
+         {LockDimensionsandPositions1, L"Lock Dimensions and Positions", nullptr, 0, 0},
+         {Unlock2, L"Unlock", nullptr, 0, 0}},
+        dpi_));
+}
+
+void TAppForm::createAccelerators() {
+    using namespace ids;
+    ACCEL table[] = {
+        {FCONTROL | FVIRTKEY, 'O', Loadfromfile1},
+        {FCONTROL | FVIRTKEY, 'S', Savetofile1},
+        {FCONTROL | FVIRTKEY, 'W', Exit1},
+        {FCONTROL | FVIRTKEY, '0', Clear1},
+        {FCONTROL | FVIRTKEY, '1', Load1},
+        {FCONTROL | FVIRTKEY, '2', Save1},
+        {FVIRTKEY, VK_F1, Help2},
+        {FVIRTKEY, VK_F5, Refresh1},
+    };
+    accelerators_.reset(::CreateAcceleratorTableW(table, static_cast<int>(std::size(table))));
+}
+
+void TAppForm::applyFont() {
+    font_.reset(::CreateFontW(-::MulDiv(kFontPoints, static_cast<int>(dpi_), 72), 0, 0, 0,
+                              FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+    ::EnumChildWindows(
+        hwnd(),
+        [](HWND child, LPARAM font) -> BOOL {
+            ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(font_.get()));
+}
+
+void TAppForm::layoutControls() {
+    if (listView1_.hwnd() == nullptr)
+        return;
+    const auto s = [this](int length96) { return ui::scaleForDpi(length96, dpi_); };
+    RECT client;
+    ::GetClientRect(hwnd(), &client);
+    const int width = client.right;
+
+    ::SendMessageW(statusBar1_, WM_SIZE, 0, 0);
+    RECT status;
+    ::GetWindowRect(statusBar1_, &status);
+    const int statusHeight = status.bottom - status.top;
+
+    const int top = s(kTopPanelHeight96);
+    ::MoveWindow(buttonRefresh_, s(kMargin96), (top - s(kRefreshHeight96)) / 2, s(kRefreshWidth96),
+                 s(kRefreshHeight96), TRUE);
+    ::MoveWindow(checkBox1_, s(kMargin96 * 2 + kRefreshWidth96), (top - s(kCheckBoxHeight96)) / 2,
+                 s(kCheckBoxWidth96), s(kCheckBoxHeight96), TRUE);
+
+    const int bottomTop = client.bottom - statusHeight - s(kBottomPanelHeight96);
+    ::MoveWindow(listView1_.hwnd(), 0, top, width, std::max(0, bottomTop - top), TRUE);
+
+    const int panelMiddle = bottomTop + s(kBottomPanelHeight96) / 2;
+    int x = s(kMargin96);
+    for (int i = 0; i < 4; ++i) {
+        const int labelHeight = s(14);
+        ::MoveWindow(labels_[i], x, panelMiddle - labelHeight / 2, s(kLabels[i].width96),
+                     labelHeight, TRUE);
+        x += s(kLabels[i].width96 + 4);
+        spinEdits_[i].move(x, panelMiddle - s(kSpinHeight96) / 2, s(kSpinWidth96),
+                           s(kSpinHeight96));
+        x += s(kSpinWidth96 + 8);
+    }
+    ::MoveWindow(button2_, x, panelMiddle - s(kPresetHeight96) / 2, s(kPresetWidth96),
+                 s(kPresetHeight96), TRUE);
+    ::MoveWindow(button1_, width - s(kMargin96 + kApplyWidth96),
+                 panelMiddle - s(kApplyHeight96) / 2, s(kApplyWidth96), s(kApplyHeight96), TRUE);
+}
+
+void TAppForm::FormShow() {
+    // The status bar always sits below the bottom panel.
+    layoutControls();
+}
+
+void TAppForm::onDpiChanged(UINT dpi, const RECT& suggested) {
+    const UINT old = dpi_;
+    dpi_ = dpi;
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
+        listView1_.setColumnWidth(
+            i, ::MulDiv(listView1_.columnWidth(i), static_cast<int>(dpi), static_cast<int>(old)));
+    applyFont();
+    ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layoutControls();
+}
+
+void TAppForm::TimerStartTimer() {
+    timerStart_.setEnabled(false);
+    ButtonRefreshClick();
+    if (listView1_.itemCount() > 0) {
+        listView1_.selectAndFocus(0);
+        ListView1Click();
+    }
+}
+
+void TAppForm::TimerAutoStartTimer() {
+    timerAutoStart_.setEnabled(false);
+}
+
+void TAppForm::TimerCheckerTimer() {}
+
+void TAppForm::Exit1Click() {
+    ::DestroyWindow(hwnd());
+}
+
+void TAppForm::ApplicationEvents1Minimize() {
+    if (!ui::IsMenuChecked(mainMenu_, ids::MinimizetoSystemTray1))
+        return;
+    ::ShowWindow(hwnd(), SW_HIDE);
+    trayIcon1_.setHint(Identity().AppTitle);
+    trayIcon1_.show();
+}
+
+void TAppForm::TrayIcon1Click() {
+    trayIcon1_.hide();
+    ::ShowWindow(hwnd(), SW_RESTORE);
+    ::SetForegroundWindow(hwnd());
+}
+
+void TAppForm::MinimizetoSystemTray1Click() {
+    ui::SetMenuChecked(mainMenu_, ids::MinimizetoSystemTray1,
+                       !ui::IsMenuChecked(mainMenu_, ids::MinimizetoSystemTray1));
+}
+
+void TAppForm::ButtonRefreshClick() {}
+
+void TAppForm::CheckBox1Click() {
+    timerAutoRefresh_.setEnabled(Button_GetCheck(checkBox1_) == BST_CHECKED);
+}
+
+void TAppForm::TimerGetProcessInfoTimer() {
+    timerGetProcessInfo_.setEnabled(false);
+}
+
+void TAppForm::ListView1Click() {}
+
+bool TAppForm::commandEnabled(UINT id) const {
+    for (HMENU menu : {mainMenu_, popupMenu1_.get(), popupMenu2_.get()}) {
+        const UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
+        if (state != static_cast<UINT>(-1))
+            return (state & (MF_GRAYED | MF_DISABLED)) == 0;
+    }
+    return true;
+}
+
+void TAppForm::onCommand(UINT id, UINT source, HWND control) {
+    // A disabled item ignores its shortcut too.
+    if (control == nullptr && !commandEnabled(id))
+        return;
+    switch (id) {
+    case ids::Exit1:
+        Exit1Click();
+        break;
+    case ids::MinimizetoSystemTray1:
+        MinimizetoSystemTray1Click();
+        break;
+    case ids::Refresh1:
+        Refresh1Execute();
+        break;
+    case ids::ButtonRefresh:
+        if (source == BN_CLICKED)
+            ButtonRefreshClick();
+        break;
+    case ids::CheckBox1:
+        if (source == BN_CLICKED)
+            CheckBox1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT TAppForm::onNotify(const NMHDR& header) {
+    if (header.idFrom == ids::Button1 && header.code == BCN_DROPDOWN) {
+        RECT button;
+        ::GetWindowRect(button1_, &button);
+        ::TrackPopupMenu(popupMenu2_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
+                         button.left, button.bottom, 0, hwnd(), nullptr);
+        return 0;
+    }
+    if (header.idFrom == ids::ListView1) {
+        switch (header.code) {
+        case NM_CLICK:
+            ListView1Click();
+            return 0;
+        case LVN_KEYDOWN:
+            return 0;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+void TAppForm::onTimer(UINT_PTR id) {
+    switch (id) {
+    case ids::TimerStart:
+        TimerStartTimer();
+        break;
+    case ids::TimerAutoStart:
+        TimerAutoStartTimer();
+        break;
+    case ids::TimerChecker:
+        TimerCheckerTimer();
+        break;
+    case ids::TimerGetProcessInfo:
+        TimerGetProcessInfoTimer();
+        break;
+    case ids::TimerAutoRefresh:
+        TimerAutoRefreshTimer();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_NOTIFY:
+        return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_TIMER:
+        onTimer(wParam);
+        return 0;
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED)
+            ApplicationEvents1Minimize();
+        else
+            layoutControls();
+        return 0;
+    case WM_SHOWWINDOW:
+        if (wParam && !shown_) {
+            shown_ = true;
+            FormShow();
+        }
+        break;
+    case WM_DPICHANGED:
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_GETMINMAXINFO:
+        break;
+    case kTrayMessage:
+        switch (LOWORD(lParam)) {
+        case WM_LBUTTONUP:
+        case NIN_SELECT:
+        case NIN_KEYSELECT:
+            TrayIcon1Click();
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_CLOSE:
+        Exit1Click();
+        return 0;
+    case WM_DESTROY:
+        trayIcon1_.hide();
+        if (options_.quitOnClose)
+            ::PostQuitMessage(0);
+        return 0;
+    default:
+        if (message == taskbarCreatedMessage_ && message != 0) {
+            trayIcon1_.onTaskbarCreated();
+            return 0;
+        }
+        break;
+    }
+    return defaultProc(message, wParam, lParam);
+}
+
+} // namespace app

@@ -1,0 +1,74 @@
+// Identifiers of the main window's commands, controls and timers.
+#pragma once
+
+namespace app::ids {
+
+enum Command : unsigned {
+    // "File"
+    Loadfromfile1 = 1001,
+    Savetofile1,
+    Exit1,
+    // "Advanced"
+    AutoLoadatStartup1,
+    MinimizetoSystemTray1,
+    ResizeForcibly1,
+    RunMissingApplication1,
+    Clear1,
+    Load1,
+    Save1,
+    ResettoDefaults1,
+    // "Help"
+    Help2,
+    UpdateNotifications1,
+    Language1,
+    SendFeedback1,
+    About1,
+    // PopupMenu1, the list's context menu
+    Run1,
+    Openfilelocation1,
+    Removefromlist1,
+    Unlock1,
+    Screenshot2,
+    Screenshot1,
+    BlackenedBackground1,
+    CheckResponsiveness1,
+    EndTask1,
+    // PopupMenu2, the drop-down of "Apply"
+    LockDimensions1,
+    LockDimensionsandPositions1,
+    Unlock2,
+    // ActionList1
+    Refresh1,
+};
+
+enum Control : int {
+    ButtonRefresh = 2001,
+    CheckBox1,
+    ListView1,
+    Label1,
+    Label2,
+    Label3,
+    Label4,
+    SpinEdit1,
+    SpinEdit2,
+    SpinEdit3,
+    SpinEdit4,
+    SpinEdit1UpDown,
+    SpinEdit2UpDown,
+    SpinEdit3UpDown,
+    SpinEdit4UpDown,
+    Button1,
+    Button2,
+    StatusBar1,
+};
+
+enum TimerId : unsigned {
+    TimerStart = 1,
+    TimerAutoStart,
+    TimerChecker,
+    TimerGetProcessInfo,
+    TimerAutoRefresh,
+    TimerLock,
+};
+
+} // namespace app::ids

@@ -1,0 +1,37 @@
+// Text helpers shared by the portable core. Text is UTF-16 (std::u16string) everywhere inside
+// the program so that window titles round-trip exactly; conversions happen only at the edges.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Removes white space and control characters (everything up to U+0020) at both ends.
+std::u16string Trim(std::u16string_view text);
+
+// A signed 32-bit decimal integer with optional leading blanks and sign; nothing else may
+// follow. Empty when the text is not such a number or does not fit.
+std::optional<std::int32_t> ParseInt32(std::u16string_view text);
+
+// ParseInt32, with 0 for text that is not a number.
+inline std::int32_t ParseInt32OrZero(std::u16string_view text) {
+    return ParseInt32(text).value_or(0);
+}
+
+std::u16string IntToText(std::int64_t value);
+
+// ASCII-only conversions for literals and numbers.
+std::u16string AsciiToU16(std::string_view ascii);
+
+// Strict UTF-8 decoding: empty when the bytes are not well-formed UTF-8 (overlong forms,
+// surrogates and values above U+10FFFF are rejected).
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes);
+
+// UTF-8 encoding; an unpaired surrogate is written as its three-byte form so that nothing is
+// lost on the way out.
+std::string EncodeUtf8(std::u16string_view text);
+
+} // namespace core

@@ -1,0 +1,161 @@
+#include "ui/controls.h"
+
+#include "core/text.h"
+#include "win32/error.h"
+#include "win32/handle.h"
+#include "win32/text.h"
+
+#include <climits>
+
+namespace ui {
+
+HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle,
+                   HWND parent, int id) {
+    HWND hwnd = ::CreateWindowExW(exStyle, className, text, style | WS_CHILD | WS_VISIBLE, 0, 0, 10,
+                                  10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                  ::GetModuleHandleW(nullptr), nullptr);
+    if (hwnd == nullptr)
+        win32::ThrowLastError(std::wstring(L"CreateWindowEx ") + className);
+    return hwnd;
+}
+
+std::wstring GetText(HWND hwnd) {
+    const int length = ::GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+void SetText(HWND hwnd, const std::wstring& text) {
+    ::SetWindowTextW(hwnd, text.c_str());
+}
+
+void ListView::insertColumn(int index, const wchar_t* caption, int width, int format) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    column.fmt = format;
+    column.cx = width;
+    column.pszText = const_cast<wchar_t*>(caption);
+    column.iSubItem = index;
+    ListView_InsertColumn(hwnd_, index, &column);
+}
+
+int ListView::appendItem(const std::wstring& caption, int image) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = itemCount();
+    item.pszText = const_cast<wchar_t*>(caption.c_str());
+    item.iImage = image;
+    return static_cast<int>(
+        ::SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+std::wstring ListView::itemText(int item, int subItem) const {
+    // LVM_GETITEMTEXT gives no length, so grow until the text fits with room to spare.
+    std::wstring buffer(256, L'\0');
+    for (;;) {
+        LVITEMW lvItem{};
+        lvItem.iSubItem = subItem;
+        lvItem.pszText = buffer.data();
+        lvItem.cchTextMax = static_cast<int>(buffer.size());
+        const auto length = static_cast<std::size_t>(::SendMessageW(
+            hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lvItem)));
+        if (length + 1 < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void ListView::setItemText(int item, int subItem, const std::wstring& text) {
+    LVITEMW lvItem{};
+    lvItem.iSubItem = subItem;
+    lvItem.pszText = const_cast<wchar_t*>(text.c_str());
+    ::SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(item),
+                   reinterpret_cast<LPARAM>(&lvItem));
+}
+
+std::vector<int> ListView::selectedItems() const {
+    std::vector<int> items;
+    for (int i = ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); i != -1;
+         i = ListView_GetNextItem(hwnd_, i, LVNI_SELECTED))
+        items.push_back(i);
+    return items;
+}
+
+void ListView::setSelected(int item, bool selected) {
+    ListView_SetItemState(hwnd_, item, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+}
+
+void ListView::selectAndFocus(int item) {
+    ListView_SetItemState(hwnd_, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void SpinEdit::create(HWND parent, int editId, int upDownId) {
+    edit_ = CreateControl(WC_EDITW, L"0", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, parent,
+                          editId);
+    // No UDS_SETBUDDYINT: the arrows would rewrite the text with thousands separators and clamp
+    // it; we step the value ourselves through UDN_DELTAPOS.
+    upDown_ =
+        CreateControl(UPDOWN_CLASSW, L"", UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, parent, upDownId);
+    ::SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
+    ::SendMessageW(upDown_, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN), INT_MAX);
+}
+
+int SpinEdit::value() const {
+    return core::ParseInt32OrZero(win32::U16(GetText(edit_)));
+}
+
+void SpinEdit::setValue(int value) {
+    SetText(edit_, std::to_wstring(value));
+}
+
+void SpinEdit::move(int x, int y, int width, int height) {
+    ::MoveWindow(edit_, x, y, width, height, TRUE);
+    ::SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
+}
+
+void Timer::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (owner_ == nullptr)
+        return;
+    if (enabled)
+        ::SetTimer(owner_, id_, intervalMs_, nullptr);
+    else
+        ::KillTimer(owner_, id_);
+}
+
+HIMAGELIST CreateIconImageList(int size, int initial) {
+    return ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, initial, 16);
+}
+
+HICON LoadIconAtSize(int resourceId, int size) {
+    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
+                                           MAKEINTRESOURCEW(resourceId), IMAGE_ICON, size, size,
+                                           LR_DEFAULTCOLOR));
+}
+
+HBITMAP BitmapFromIcon(HICON icon, int size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    win32::WindowDc screen(nullptr);
+    HBITMAP bitmap = ::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr)
+        return nullptr;
+    win32::UniqueDc dc(::CreateCompatibleDC(screen.get()));
+    {
+        win32::SelectGuard select(dc.get(), bitmap);
+        ::DrawIconEx(dc.get(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    }
+    return bitmap;
+}
+
+} // namespace ui

@@ -1,0 +1,98 @@
+// Thin wrappers of the common controls. They borrow the HWND; the parent window owns it.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Creates a child control of a system class.
+HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle,
+                   HWND parent, int id);
+
+std::wstring GetText(HWND hwnd);
+void SetText(HWND hwnd, const std::wstring& text);
+
+class ListView {
+public:
+    ListView() = default;
+    explicit ListView(HWND hwnd) : hwnd_(hwnd) {}
+    HWND hwnd() const { return hwnd_; }
+
+    void insertColumn(int index, const wchar_t* caption, int width, int format);
+    int columnWidth(int index) const { return ListView_GetColumnWidth(hwnd_, index); }
+    void setColumnWidth(int index, int width) { ListView_SetColumnWidth(hwnd_, index, width); }
+
+    int itemCount() const { return ListView_GetItemCount(hwnd_); }
+    // Appends a row; returns its index.
+    int appendItem(const std::wstring& caption, int image);
+    std::wstring itemText(int item, int subItem = 0) const;
+    void setItemText(int item, int subItem, const std::wstring& text);
+    void deleteItem(int item) { ListView_DeleteItem(hwnd_, item); }
+    void deleteAllItems() { ListView_DeleteAllItems(hwnd_); }
+
+    // The lowest-numbered selected row, or -1.
+    int firstSelected() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
+    std::vector<int> selectedItems() const;
+    int selectedCount() const { return static_cast<int>(ListView_GetSelectedCount(hwnd_)); }
+    bool isSelected(int item) const {
+        return ListView_GetItemState(hwnd_, item, LVIS_SELECTED) != 0;
+    }
+    void setSelected(int item, bool selected);
+    void selectAndFocus(int item);
+    void clearSelection() { ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED); }
+
+    void setImageList(HIMAGELIST images) { ListView_SetImageList(hwnd_, images, LVSIL_SMALL); }
+    void setRedraw(bool on) { ::SendMessageW(hwnd_, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+// An edit field with up-down arrows that holds one 32-bit integer, unbounded. Text that is not
+// an integer reads as 0.
+class SpinEdit {
+public:
+    void create(HWND parent, int editId, int upDownId);
+    HWND edit() const { return edit_; }
+    HWND upDown() const { return upDown_; }
+    int value() const;
+    void setValue(int value);
+    // Places the edit with the arrows inside its right end.
+    void move(int x, int y, int width, int height);
+
+private:
+    HWND edit_ = nullptr;
+    HWND upDown_ = nullptr;
+};
+
+// A timer of a window: an id, an interval and whether it runs.
+class Timer {
+public:
+    Timer(UINT_PTR id, UINT intervalMs) : id_(id), intervalMs_(intervalMs) {}
+    void attach(HWND owner) { owner_ = owner; }
+    UINT_PTR id() const { return id_; }
+    UINT intervalMs() const { return intervalMs_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+private:
+    HWND owner_ = nullptr;
+    UINT_PTR id_;
+    UINT intervalMs_;
+    bool enabled_ = false;
+};
+
+// A 32-bit image list of icons of one size.
+HIMAGELIST CreateIconImageList(int size, int initial);
+
+// A 32-bit premultiplied bitmap of an icon, for menu items.
+HBITMAP BitmapFromIcon(HICON icon, int size);
+
+// Loads an icon resource at a given size.
+HICON LoadIconAtSize(int resourceId, int size);
+
+} // namespace ui

@@ -1,0 +1,88 @@
+#include "ui/menu.h"
+
+#include "ui/controls.h"
+#include "ui/dpi.h"
+#include "win32/error.h"
+#include "win32/handle.h"
+
+namespace ui {
+
+HMENU BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi) {
+    HMENU menu = ::CreatePopupMenu();
+    if (menu == nullptr)
+        win32::ThrowLastError(L"CreatePopupMenu");
+    const int iconSize = scaleForDpi(16, dpi);
+    UINT position = 0;
+    for (const MenuItem& item : items) {
+        if (item.flags & kMenuHidden)
+            continue;
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        if (item.flags & kMenuSeparator) {
+            info.fMask = MIIM_FTYPE;
+            info.fType = MFT_SEPARATOR;
+        } else {
+            std::wstring text = item.caption;
+            if (item.shortcut != nullptr)
+                text += std::wstring(L"\t") + item.shortcut;
+            info.fMask = MIIM_ID | MIIM_STRING | MIIM_STATE;
+            info.wID = item.id;
+            info.dwTypeData = text.data();
+            info.fState = ((item.flags & kMenuChecked) ? MFS_CHECKED : 0u) |
+                          ((item.flags & kMenuDisabled) ? MFS_DISABLED : 0u);
+            if (item.iconResource != 0) {
+                win32::UniqueIcon icon(LoadIconAtSize(item.iconResource, iconSize));
+                if (icon) {
+                    info.fMask |= MIIM_BITMAP;
+                    info.hbmpItem = BitmapFromIcon(icon.get(), iconSize);
+                }
+            }
+            ::InsertMenuItemW(menu, position++, TRUE, &info);
+            continue;
+        }
+        ::InsertMenuItemW(menu, position++, TRUE, &info);
+    }
+    return menu;
+}
+
+void SetMenuChecked(HMENU menu, UINT id, bool checked) {
+    ::CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool IsMenuChecked(HMENU menu, UINT id) {
+    return (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void SetMenuEnabled(HMENU menu, UINT id, bool enabled) {
+    ::EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+bool IsMenuEnabled(HMENU menu, UINT id) {
+    const UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+std::wstring MenuCaption(HMENU menu, UINT id) {
+    wchar_t buffer[256] = {};
+    ::GetMenuStringW(menu, id, buffer, static_cast<int>(std::size(buffer)), MF_BYCOMMAND);
+    std::wstring text = buffer;
+    const auto tab = text.find(L'\t');
+    return tab == std::wstring::npos ? text : text.substr(0, tab);
+}
+
+void DestroyMenuIcons(HMENU menu) {
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_BITMAP | MIIM_SUBMENU;
+        if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
+            continue;
+        if (info.hSubMenu != nullptr)
+            DestroyMenuIcons(info.hSubMenu);
+        if (info.hbmpItem != nullptr && reinterpret_cast<UINT_PTR>(info.hbmpItem) > 11)
+            ::DeleteObject(info.hbmpItem);
+    }
+}
+
+} // namespace ui

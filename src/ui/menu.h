@@ -1,0 +1,40 @@
+// Menus built from tables of items.
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace ui {
+
+enum MenuItemFlags : unsigned {
+    kMenuChecked = 1u << 0,
+    kMenuDisabled = 1u << 1,
+    kMenuHidden = 1u << 2, // never inserted: a Win32 menu has no hidden items
+    kMenuSeparator = 1u << 3,
+};
+
+struct MenuItem {
+    UINT id;
+    const wchar_t* caption;
+    const wchar_t* shortcut; // shown right-aligned; the accelerator table makes it work
+    unsigned flags;
+    int iconResource; // 0 for none
+};
+
+// A popup menu with the given items; icons are drawn at the small-icon size of `dpi`. The
+// menu owns its icon bitmaps until DestroyMenuIcons.
+HMENU BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi);
+
+void SetMenuChecked(HMENU menu, UINT id, bool checked);
+bool IsMenuChecked(HMENU menu, UINT id);
+void SetMenuEnabled(HMENU menu, UINT id, bool enabled);
+bool IsMenuEnabled(HMENU menu, UINT id);
+// The item's caption without its shortcut text.
+std::wstring MenuCaption(HMENU menu, UINT id);
+
+// Releases the icon bitmaps that BuildPopupMenu attached to a menu and its submenus.
+void DestroyMenuIcons(HMENU menu);
+
+} // namespace ui

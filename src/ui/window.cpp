@@ -1,0 +1,91 @@
+#include "ui/window.h"
+
+#include "ui/message_box.h"
+#include "win32/error.h"
+
+namespace ui {
+
+Window::~Window() {
+    if (hwnd_ != nullptr) {
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        HWND hwnd = hwnd_;
+        hwnd_ = nullptr;
+        ::DestroyWindow(hwnd);
+    }
+}
+
+void Window::registerClass(const wchar_t* className, HICON icon, HICON smallIcon,
+                           HBRUSH background) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    if (::GetClassInfoExW(instance, className, &wc))
+        return;
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &Window::WndProc;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hIconSm = smallIcon;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = className;
+    if (!::RegisterClassExW(&wc))
+        win32::ThrowLastError(L"RegisterClassEx");
+}
+
+HWND Window::create(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle,
+                    int x, int y, int width, int height, HWND parent, HMENU menu) {
+    HWND hwnd = ::CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent,
+                                  menu, ::GetModuleHandleW(nullptr), this);
+    if (hwnd == nullptr)
+        win32::ThrowLastError(L"CreateWindowEx");
+    return hwnd;
+}
+
+LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return defaultProc(message, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    Window* self = nullptr;
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        self = static_cast<Window*>(create->lpCreateParams);
+        self->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (self == nullptr)
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+
+    LRESULT result = 0;
+    try {
+        result = self->handleMessage(message, wParam, lParam);
+    } catch (...) {
+        ShowException(hwnd);
+        result = 0;
+    }
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        self->onDestroyed();
+    }
+    return result;
+}
+
+void ShowException(HWND owner) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            ShowMessage(owner, win32::DescribeException(e), L"ERROR", MB_OK | MB_ICONERROR);
+        } catch (...) {
+            ShowMessage(owner, L"Unexpected error.", L"ERROR", MB_OK | MB_ICONERROR);
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace ui

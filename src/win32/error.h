@@ -1,0 +1,41 @@
+// Errors that carry the system's error code and its message.
+#pragma once
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace win32 {
+
+std::wstring SystemMessage(DWORD code);
+
+class Win32Error : public std::runtime_error {
+public:
+    Win32Error(DWORD code, const std::wstring& context);
+    DWORD code() const { return code_; }
+    // "context: system message" in UTF-16, for message boxes.
+    const std::wstring& message() const { return message_; }
+
+private:
+    DWORD code_;
+    std::wstring message_;
+};
+
+// Throws Win32Error with GetLastError(), read before anything else can change it.
+[[noreturn]] void ThrowLastError(const std::wstring& context);
+
+// An error of our own (not the system's) with a UTF-16 message for message boxes.
+class UserError : public std::runtime_error {
+public:
+    explicit UserError(const std::wstring& message);
+    const std::wstring& message() const { return message_; }
+
+private:
+    std::wstring message_;
+};
+
+// The text to show for any exception caught at a window-procedure boundary.
+std::wstring DescribeException(const std::exception& e);
+
+} // namespace win32

@@ -1,0 +1,23 @@
+// Conversions at the edge between the portable core's UTF-16 strings and Win32's wchar_t.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+inline std::wstring W(std::u16string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+inline std::u16string U16(std::wstring_view text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+// UTF-8 for std::exception::what(); never used to find anything again.
+std::string NarrowForLog(std::wstring_view text);
+std::wstring Widen(std::string_view utf8);
+
+} // namespace win32

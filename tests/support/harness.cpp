@@ -1,0 +1,231 @@
+#include "support/harness.h"
+
+#include "fixture/fixture_protocol.h"
+#include "win32/error.h"
+#include "win32/module.h"
+
+#include <shellapi.h>
+
+#include <utility>
+
+namespace testing_support {
+
+std::wstring BinaryDir() {
+    return win32::FolderOf(win32::ModulePath());
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (done())
+            return true;
+        if (::GetTickCount64() >= deadline)
+            return done();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+HWND FindProcessWindow(DWORD pid, const std::wstring& title) {
+    struct Search {
+        DWORD pid;
+        const std::wstring* title;
+        HWND found;
+    } search{pid, &title, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            if (owner != s->pid || !::IsWindowVisible(hwnd) || ::GetWindow(hwnd, GW_OWNER))
+                return TRUE;
+            if (!s->title->empty()) {
+                wchar_t buffer[512] = {};
+                ::GetWindowTextW(hwnd, buffer, 512);
+                if (*s->title != buffer)
+                    return TRUE;
+            }
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') {
+            quoted.append(backslashes * 2 + 1, L'\\');
+        } else {
+            quoted.append(backslashes, L'\\');
+        }
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
+    return quoted;
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : process_(std::exchange(other.process_, nullptr)), pid_(std::exchange(other.pid_, 0)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        terminate();
+        process_ = std::exchange(other.process_, nullptr);
+        pid_ = std::exchange(other.pid_, 0);
+    }
+    return *this;
+}
+
+ChildProcess::~ChildProcess() {
+    terminate();
+}
+
+ChildProcess ChildProcess::Start(const std::wstring& exePath,
+                                 const std::vector<std::wstring>& arguments) {
+    std::wstring commandLine = QuoteArgument(exePath);
+    for (const std::wstring& argument : arguments)
+        commandLine += L" " + QuoteArgument(argument);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &info))
+        win32::ThrowLastError(L"CreateProcess(" + exePath + L")");
+    ::CloseHandle(info.hThread);
+    ChildProcess child;
+    child.process_ = info.hProcess;
+    child.pid_ = info.dwProcessId;
+    return child;
+}
+
+bool ChildProcess::running() const {
+    return process_ != nullptr && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+HWND ChildProcess::waitForWindow(const std::wstring& title, DWORD timeoutMs) const {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindProcessWindow(pid_, title)) != nullptr || !running(); },
+              timeoutMs);
+    return found;
+}
+
+void ChildProcess::terminate() {
+    if (process_ == nullptr)
+        return;
+    if (running()) {
+        ::TerminateProcess(process_, 1);
+        ::WaitForSingleObject(process_, 5000);
+    }
+    ::CloseHandle(process_);
+    process_ = nullptr;
+    pid_ = 0;
+}
+
+std::wstring FixtureProcess::DefaultPath() {
+    return BinaryDir() + L"fixture.exe";
+}
+
+FixtureProcess::FixtureProcess(const FixtureOptions& options, bool waitForWindow) {
+    std::vector<std::wstring> arguments{L"--title", options.title};
+    if (options.rect) {
+        const RECT& r = *options.rect;
+        arguments.push_back(L"--rect");
+        arguments.push_back(std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," +
+                            std::to_wstring(r.right) + L"," + std::to_wstring(r.bottom));
+    }
+    if (options.minWidth > 0 || options.minHeight > 0) {
+        arguments.push_back(L"--min");
+        arguments.push_back(std::to_wstring(options.minWidth) + L"," +
+                            std::to_wstring(options.minHeight));
+    }
+    if (options.ownedDialog)
+        arguments.push_back(L"--owned-dialog");
+    if (options.minimized)
+        arguments.push_back(L"--minimized");
+    if (options.showAfterMs > 0) {
+        arguments.push_back(L"--show-after");
+        arguments.push_back(std::to_wstring(options.showAfterMs));
+    }
+    if (options.hangAfterMs >= 0) {
+        arguments.push_back(L"--hang-after");
+        arguments.push_back(std::to_wstring(options.hangAfterMs));
+    }
+    process_ =
+        ChildProcess::Start(options.exePath.empty() ? DefaultPath() : options.exePath, arguments);
+    if (waitForWindow) {
+        window_ = process_.waitForWindow(options.title);
+        if (window_ == nullptr)
+            throw std::runtime_error("the fixture window did not appear");
+    }
+}
+
+void FixtureProcess::hang() const {
+    ::PostMessageW(window_, fixture::kHangMessage, 0, 0);
+}
+
+TempDir::TempDir() {
+    wchar_t base[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, base);
+    static unsigned counter = 0;
+    for (;;) {
+        path_ = std::wstring(base) + L"pw-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++counter) + L"\\";
+        if (::CreateDirectoryW(path_.c_str(), nullptr))
+            return;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            win32::ThrowLastError(L"CreateDirectory(" + path_ + L")");
+    }
+}
+
+TempDir::~TempDir() {
+    // SHFileOperation wants a double-zero-terminated list without the trailing backslash.
+    std::wstring from = path_.substr(0, path_.size() - 1);
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    ::SHFileOperationW(&op);
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        win32::ThrowLastError(L"CreateFile(" + path + L")");
+    DWORD written = 0;
+    const BOOL ok =
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    if (!ok || written != bytes.size())
+        throw std::runtime_error("cannot write a test file");
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        win32::ThrowLastError(L"CreateFile(" + path + L")");
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+} // namespace testing_support

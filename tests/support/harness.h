@@ -1,0 +1,93 @@
+// Helpers for tests that run real windows under Wine: fixture programs, bounded waits,
+// temporary folders.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The folder of the running test executable, with a trailing backslash.
+std::wstring BinaryDir();
+
+// Pumps this thread's messages until `done` holds or `timeoutMs` has passed; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// A visible top-level window of `pid` whose title is `title` (or any title when empty).
+HWND FindProcessWindow(DWORD pid, const std::wstring& title);
+
+std::wstring QuoteArgument(const std::wstring& argument);
+
+struct FixtureOptions {
+    std::wstring title = L"Fixture";
+    std::optional<RECT> rect; // left, top, width, height in right/bottom
+    int minWidth = 0;
+    int minHeight = 0;
+    bool ownedDialog = false;
+    bool minimized = false;
+    int showAfterMs = 0;
+    int hangAfterMs = -1;
+    std::wstring exePath; // empty: fixture.exe beside the test
+};
+
+// A started process that is ended when the object goes.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ~ChildProcess();
+
+    // Starts `exePath` with the arguments; throws on failure.
+    static ChildProcess Start(const std::wstring& exePath,
+                              const std::vector<std::wstring>& arguments);
+
+    DWORD pid() const { return pid_; }
+    HANDLE handle() const { return process_; }
+    bool running() const;
+    // Waits for the process's window with this title (any when empty); nullptr on time-out.
+    HWND waitForWindow(const std::wstring& title = L"", DWORD timeoutMs = 10000) const;
+    void terminate();
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+};
+
+class FixtureProcess {
+public:
+    explicit FixtureProcess(const FixtureOptions& options, bool waitForWindow = true);
+    HWND window() const { return window_; }
+    DWORD pid() const { return process_.pid(); }
+    const ChildProcess& process() const { return process_; }
+    // The thread of the fixture stops answering messages.
+    void hang() const;
+    void close() { process_.terminate(); }
+    static std::wstring DefaultPath();
+
+private:
+    ChildProcess process_;
+    HWND window_ = nullptr;
+};
+
+// A fresh folder under the temporary folder, deleted with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::wstring& path() const { return path_; } // with a trailing backslash
+
+private:
+    std::wstring path_;
+};
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+
+} // namespace testing_support

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace testing_support {
+
+// Saves what the screen shows of `hwnd` (the whole virtual screen for nullptr) as a PNG file.
+void SaveScreenshotPng(HWND hwnd, const std::wstring& path);
+
+// Where tests leave their screenshots for a person to look at: "screenshots" beside the test.
+std::wstring ScreenshotPath(const std::wstring& name);
+
+} // namespace testing_support

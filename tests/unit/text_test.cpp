@@ -1,0 +1,51 @@
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using core::ParseInt32;
+
+TEST(Trim, RemovesBlanksAndControlCharactersAtBothEndsOnly) {
+    const struct {
+        std::u16string given;
+        std::u16string expected;
+    } cases[] = {
+        {u"", u""},
+        {u"   ", u""},
+        {u"\t\r\n\x01 ", u""},
+        {u"  a b  ", u"a b"},
+        {u"\x1f"
+         u"x\x7f",
+         u"x\x7f"},                           // DEL is not a control character here
+        {u"\u00a0x\u00a0", u"\u00a0x\u00a0"}, // no-break space is kept
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::Trim(c.given), c.expected);
+}
+
+TEST(ParseInt32, AcceptsSignedDecimalsInRangeAndRejectsEverythingElse) {
+    EXPECT_EQ(ParseInt32(u"0"), 0);
+    EXPECT_EQ(ParseInt32(u"-32000"), -32000);
+    EXPECT_EQ(ParseInt32(u"+17"), 17);
+    EXPECT_EQ(ParseInt32(u"  42"), 42);
+    EXPECT_EQ(ParseInt32(u"2147483647"), 2147483647);
+    EXPECT_EQ(ParseInt32(u"-2147483648"), -2147483647 - 1);
+    for (const char16_t* bad : {u"", u"-", u"+", u"12a", u"1 2", u"42 ", u"0x10", u"2147483648",
+                                u"-2147483649", u"99999999999999999999", u"\uff11"})
+        EXPECT_FALSE(ParseInt32(bad).has_value())
+            << std::string(bad, bad + std::char_traits<char16_t>::length(bad));
+    EXPECT_EQ(core::ParseInt32OrZero(u"abc"), 0);
+}
+
+TEST(Utf8, RoundTripsAndRejectsMalformedInput) {
+    const std::u16string text = u"A\u00e9\u20ac\U0001F600";
+    const std::string bytes = core::EncodeUtf8(text);
+    EXPECT_EQ(bytes, "A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+    EXPECT_EQ(core::DecodeUtf8(bytes), text);
+    for (const char* bad :
+         {"\xc3", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff", "a\x80"})
+        EXPECT_FALSE(core::DecodeUtf8(bad).has_value()) << bad;
+}
+
+} // namespace
