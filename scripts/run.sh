@@ -22,6 +22,6 @@ trap cleanup EXIT INT TERM
 wine "$exe" "$@" &
 app=$!
 shot=$BUILD/screenshot.png
-wine "$BUILD/windows/tests/pwshot.exe" --title "ZELTANA - Panewright" --wait-ms 1500 --out "$(winepath -w "$shot")" >/dev/null
+wine "$BUILD/windows/pwshot.exe" --title "ZELTANA - Panewright" --wait-ms 1500 --out "$(winepath -w "$shot")" >/dev/null
 echo "Screenshot: $shot"
 wait "$app"

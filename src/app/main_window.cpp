@@ -3,12 +3,20 @@
 #include "app/main_window_ids.h"
 #include "app/resource.h"
 #include "app/version_info.h"
+#include "core/text.h"
+#include "inventory/desktop_win32.h"
+#include "inventory/window_list_win32.h"
+#include "ui/message_box.h"
 #include "ui/dpi.h"
 #include "ui/menu.h"
 #include "ui/message_loop.h"
 #include "win32/error.h"
+#include "win32/text.h"
 
+#include <shellapi.h>
 #include <windowsx.h>
+
+#include <unordered_map>
 
 namespace app {
 
@@ -69,11 +77,15 @@ TAppForm::~TAppForm() {
 }
 
 void TAppForm::Create() {
-    const int bigIcon = ::GetSystemMetrics(SM_CXICON);
-    const int smallIcon = ::GetSystemMetrics(SM_CXSMICON);
-    appIcon_.reset(ui::LoadIconAtSize(IDI_APP, bigIcon));
-    appIconSmall_.reset(ui::LoadIconAtSize(IDI_APP, smallIcon));
-    registerClass(kClassName, appIcon_.get(), appIconSmall_.get());
+    // The class outlives this window, so its icons are the shared ones that are never freed.
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    const auto sharedIcon = [instance](int metric) {
+        const int size = ::GetSystemMetrics(metric);
+        return static_cast<HICON>(
+            ::LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size, size, LR_SHARED));
+    };
+    appIconSmall_ = sharedIcon(SM_CXSMICON);
+    registerClass(kClassName, sharedIcon(SM_CXICON), appIconSmall_);
     create(kClassName, kApplicationTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, CW_USEDEFAULT,
            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
     // Centred on the monitor the window was created on, at that monitor's DPI.
@@ -95,6 +107,7 @@ void TAppForm::Create() {
 }
 
 void TAppForm::FormCreate() {
+    desktop_ = std::make_unique<inventory::Win32Desktop>(hwnd());
     createControls();
     createMenus();
     createAccelerators();
@@ -104,7 +117,7 @@ void TAppForm::FormCreate() {
     // Identity: step 1 raises when our own version resource cannot be read.
     Identity() = ReadIdentity(options_.identityFile);
     ::SetWindowTextW(hwnd(), Identity().AppTitle.c_str());
-    trayIcon1_.attach(hwnd(), kTrayId, kTrayMessage, appIconSmall_.get());
+    trayIcon1_.attach(hwnd(), kTrayId, kTrayMessage, appIconSmall_);
     taskbarCreatedMessage_ = ::RegisterWindowMessageW(L"TaskbarCreated");
 
     for (ui::Timer* timer : {&timerStart_, &timerAutoStart_, &timerChecker_, &timerGetProcessInfo_,
@@ -333,7 +346,72 @@ void TAppForm::MinimizetoSystemTray1Click() {
                        !ui::IsMenuChecked(mainMenu_, ids::MinimizetoSystemTray1));
 }
 
-void TAppForm::ButtonRefreshClick() {}
+void TAppForm::ButtonRefreshClick() {
+    const int selected = SelectedRow();
+    const std::wstring remembered = selected >= 0 ? RowTitle(selected) : std::wstring();
+
+    // Redrawing is off while the rows are rebuilt, so the list never flickers.
+    listView1_.setRedraw(false);
+    listView1_.deleteAllItems();
+    ImageList_RemoveAll(imageList16Temp_.get());
+
+    inventory::ExePathLookup paths;
+    const std::vector<inventory::ListedWindow> windows = inventory::ListWindows(paths);
+    // Windows of one executable share its icon: the shell is asked once per path.
+    std::unordered_map<std::wstring, int> iconIndex;
+    for (const inventory::ListedWindow& window : windows) {
+        int image = -1;
+        if (!window.exePath.empty()) {
+            const auto known = iconIndex.find(window.exePath);
+            if (known != iconIndex.end()) {
+                image = known->second;
+            } else {
+                SHFILEINFOW info{};
+                if (::SHGetFileInfoW(window.exePath.c_str(), 0, &info, sizeof(info),
+                                     SHGFI_ICON | SHGFI_SMALLICON) &&
+                    info.hIcon != nullptr) {
+                    win32::UniqueIcon icon(info.hIcon);
+                    image = ImageList_AddIcon(imageList16Temp_.get(), icon.get());
+                }
+                iconIndex.emplace(window.exePath, image);
+            }
+        }
+        const int row = listView1_.appendItem(window.title, image);
+        listView1_.setItemText(row, kFilename, window.exePath);
+        for (int column : {kLeft, kTop, kWidth, kHeight})
+            listView1_.setItemText(row, column, L"0");
+        listView1_.setItemText(row, kHandle, std::to_wstring(window.handle));
+    }
+
+    timerGetProcessInfo_.setEnabled(true);
+
+    const int count = listView1_.itemCount();
+    int reselect = -1;
+    for (int row = 0; row < count && reselect < 0; ++row)
+        if (RowTitle(row) == remembered)
+            reselect = row;
+    if (reselect < 0 && count > 0)
+        reselect = 0;
+    if (reselect >= 0)
+        listView1_.selectAndFocus(reselect);
+    listView1_.setRedraw(true);
+    ::InvalidateRect(listView1_.hwnd(), nullptr, TRUE);
+}
+
+inventory::WindowHandle TAppForm::RowHandle(int row) const {
+    return core::ParseInt32OrZero(win32::U16(listView1_.itemText(row, kHandle)));
+}
+
+bool TAppForm::PozisyonHesaplaV2(inventory::WindowHandle handle, const std::wstring& title) {
+    return inventory::PozisyonHesaplaV2(*desktop_, CurrentGeometry, handle, win32::U16(title));
+}
+
+void TAppForm::writeGeometryCells(int row, const inventory::WindowGeometry& geometry) {
+    listView1_.setItemText(row, kLeft, std::to_wstring(geometry.Left));
+    listView1_.setItemText(row, kTop, std::to_wstring(geometry.Top));
+    listView1_.setItemText(row, kWidth, std::to_wstring(geometry.Width));
+    listView1_.setItemText(row, kHeight, std::to_wstring(geometry.Height));
+}
 
 void TAppForm::CheckBox1Click() {
     timerAutoRefresh_.setEnabled(Button_GetCheck(checkBox1_) == BST_CHECKED);
@@ -341,9 +419,68 @@ void TAppForm::CheckBox1Click() {
 
 void TAppForm::TimerGetProcessInfoTimer() {
     timerGetProcessInfo_.setEnabled(false);
+    for (int row = 0; row < listView1_.itemCount(); ++row) {
+        try {
+            const std::wstring title = RowTitle(row);
+            if (core::Trim(win32::U16(title)).empty())
+                continue;
+            if (!PozisyonHesaplaV2(RowHandle(row), title))
+                continue;
+            writeGeometryCells(row, CurrentGeometry);
+        } catch (const std::exception&) {
+            for (int column : {kLeft, kTop, kWidth, kHeight})
+                listView1_.setItemText(row, column, L"");
+        }
+    }
 }
 
-void TAppForm::ListView1Click() {}
+void TAppForm::ListView1Click() {
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const std::wstring title = RowTitle(row);
+    inventory::WindowHandle handle = RowHandle(row);
+    if (!desktop_->IsWindow(handle)) {
+        handle = desktop_->FindWindowByTitle(win32::U16(title));
+        if (handle > 0)
+            listView1_.setItemText(row, kHandle, std::to_wstring(handle));
+    }
+    if (!desktop_->IsWindow(handle)) {
+        ui::Beep();
+        return;
+    }
+    PozisyonHesaplaV2(handle, title);
+    const inventory::WindowGeometry geometry = CurrentGeometry;
+    spinEdits_[0].setValue(geometry.Left);
+    spinEdits_[1].setValue(geometry.Top);
+    spinEdits_[2].setValue(geometry.Width);
+    spinEdits_[3].setValue(geometry.Height);
+    writeGeometryCells(row, geometry);
+    ::EnableWindow(button1_, TRUE);
+}
+
+void TAppForm::removeSelectedRows() {
+    const std::vector<int> rows = listView1_.selectedItems();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        listView1_.deleteItem(*it);
+}
+
+void TAppForm::ListView1KeyDown(WORD key) {
+    if (key == VK_DELETE)
+        removeSelectedRows();
+}
+
+void TAppForm::Removefromlist1Click() {
+    removeSelectedRows();
+}
+
+void TAppForm::ListView1MouseDown() {
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    ::SetForegroundWindow(hwnd());
+    ::TrackPopupMenu(popupMenu1_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, cursor.x,
+                     cursor.y, 0, hwnd(), nullptr);
+}
 
 bool TAppForm::commandEnabled(UINT id) const {
     for (HMENU menu : {mainMenu_, popupMenu1_.get(), popupMenu2_.get()}) {
@@ -368,6 +505,9 @@ void TAppForm::onCommand(UINT id, UINT source, HWND control) {
     case ids::Refresh1:
         Refresh1Execute();
         break;
+    case ids::Removefromlist1:
+        Removefromlist1Click();
+        break;
     case ids::ButtonRefresh:
         if (source == BN_CLICKED)
             ButtonRefreshClick();
@@ -391,10 +531,14 @@ LRESULT TAppForm::onNotify(const NMHDR& header) {
     }
     if (header.idFrom == ids::ListView1) {
         switch (header.code) {
-        case NM_CLICK:
+        case NM_CLICK: // a double click also arrives as a click first, and does nothing more
             ListView1Click();
             return 0;
+        case NM_RCLICK:
+            ListView1MouseDown();
+            return 0;
         case LVN_KEYDOWN:
+            ListView1KeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
             return 0;
         default:
             break;

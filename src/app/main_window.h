@@ -2,11 +2,14 @@
 // handlers are glue: each reads its controls, calls into a subsystem and writes the result back.
 #pragma once
 
+#include "inventory/desktop.h"
+#include "inventory/geometry.h"
 #include "ui/controls.h"
 #include "ui/tray_icon.h"
 #include "ui/window.h"
 #include "win32/handle.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@ struct AppOptions {
     std::vector<std::wstring> arguments; // command-line arguments after the program's name
     bool quitOnClose = true;             // end the message loop when the window is destroyed
 };
+
+// Columns of ListView1; sub-item n is column n.
+enum Column : int { kTitle = 0, kFilename, kLeft, kTop, kWidth, kHeight, kHandle };
 
 class TAppForm : public ui::Window {
 public:
@@ -69,7 +75,21 @@ public:
     void TimerAutoRefreshTimer() { ButtonRefreshClick(); }
     void TimerGetProcessInfoTimer();
     void ListView1Click();
+    void ListView1KeyDown(WORD key);
+    void ListView1MouseDown();
+    void Removefromlist1Click();
     void SetLanguageFile(const std::wstring&) {}
+
+    // Finds the window by handle, else by title, and measures it into CurrentGeometry.
+    bool PozisyonHesaplaV2(inventory::WindowHandle handle, const std::wstring& title);
+    inventory::WindowGeometry CurrentGeometry;
+
+    // The row every command acts on: the first selected row in list order, or -1.
+    int SelectedRow() const { return listView1_.firstSelected(); }
+    std::wstring RowTitle(int row) const { return listView1_.itemText(row, kTitle); }
+    // The Handle cell; 0 when it is not a number.
+    inventory::WindowHandle RowHandle(int row) const;
+    inventory::Desktop& desktop() { return *desktop_; }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -84,9 +104,12 @@ private:
     LRESULT onNotify(const NMHDR& header);
     void onTimer(UINT_PTR id);
     void onDpiChanged(UINT dpi, const RECT& suggested);
+    void removeSelectedRows();
+    void writeGeometryCells(int row, const inventory::WindowGeometry& geometry);
     bool commandEnabled(UINT id) const;
 
     AppOptions options_;
+    std::unique_ptr<inventory::Desktop> desktop_;
     UINT dpi_ = 96;
     bool shown_ = false;
 
@@ -95,8 +118,7 @@ private:
     win32::UniqueMenu popupMenu2_;
     win32::UniqueAccel accelerators_;
     win32::UniqueFont font_;
-    win32::UniqueIcon appIcon_;
-    win32::UniqueIcon appIconSmall_;
+    HICON appIconSmall_ = nullptr; // shared: never destroyed
     win32::UniqueIcon refreshIcon_;
     win32::UniqueIcon applyIcon_;
     win32::UniqueIcon presetIcon_;

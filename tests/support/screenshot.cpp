@@ -10,6 +10,9 @@
 namespace testing_support {
 
 void SaveScreenshotPng(HWND hwnd, const std::wstring& path) {
+    // Paint what is pending first, so that the picture shows the window as it is now.
+    ::RedrawWindow(hwnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     RECT area;
     if (hwnd != nullptr) {
         ::GetWindowRect(hwnd, &area);

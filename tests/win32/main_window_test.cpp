@@ -103,7 +103,7 @@ TEST(MainWindow, HasTheDeclaredControlsAndShortcuts) {
     EXPECT_EQ(ui::GetText(form->CheckBox1()), L"Auto-Refresh");
     EXPECT_EQ(::SendMessageW(form->CheckBox1(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(ui::GetText(form->Button1()), L"Apply");
-    EXPECT_FALSE(::IsWindowEnabled(form->Button1()) && form->ListView1().itemCount() == 0);
+    EXPECT_FALSE(::IsWindowEnabled(form->Button1()));
     EXPECT_EQ(::GetWindowLongW(form->Button1(), GWL_STYLE) & BS_TYPEMASK, BS_SPLITBUTTON);
     EXPECT_EQ(ui::GetText(form->Button2()), L"");
     for (ui::SpinEdit* spin :
@@ -161,7 +161,7 @@ TEST(MainWindow, HasTheDeclaredControlsAndShortcuts) {
     }
 }
 
-TEST(MainWindow, TheStartTimersFireOnce) {
+TEST(MainWindow, TheStartTimersFireOnceAndSelectTheFirstRow) {
     auto form = CreateForm();
     EXPECT_TRUE(form->TimerStart().enabled());
     EXPECT_TRUE(form->TimerAutoStart().enabled());

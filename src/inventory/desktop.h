@@ -1,0 +1,57 @@
+// The window manager as the window algorithms see it. The Win32 adapter talks to the real
+// desktop; tests use a fake that can show what Wine cannot (invisible borders, composition).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace inventory {
+
+// A window handle as the program carries it: a signed 32-bit value (window handles fit in 32
+// bits and are sign-extended on 64-bit Windows). 0 is no window.
+using WindowHandle = std::int32_t;
+
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    std::int32_t width() const { return right - left; }
+    std::int32_t height() const { return bottom - top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct PlaceOptions {
+    bool noMove = false;         // keep the position, change the size only
+    bool noSendChanging = false; // do not let the window veto the size (SWP_NOSENDCHANGING)
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    virtual bool IsWindow(WindowHandle window) = 0;
+    // The top-level window with this title, letter case ignored; 0 when there is none.
+    virtual WindowHandle FindWindowByTitle(std::u16string_view title) = 0;
+    virtual std::optional<Rect> GetWindowRect(WindowHandle window) = 0;
+    // Whether desktop composition is on now (asked anew each time).
+    virtual bool CompositionEnabled() = 0;
+    // The visible frame (the window rectangle without invisible borders), if it can be read.
+    virtual std::optional<Rect> GetVisibleFrame(WindowHandle window) = 0;
+    virtual bool IsIconic(WindowHandle window) = 0;
+    // Asks a minimised window to restore itself. Must not block on a window that has stopped
+    // answering.
+    virtual void Restore(WindowHandle window) = 0;
+    // Places the window on top at the given rectangle; must not block on a hung window.
+    virtual void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+                              PlaceOptions options) = 0;
+    // Opens a program through the shell; failures are ignored.
+    virtual void StartProgram(std::u16string_view path) = 0;
+    // Waits while the message loop keeps running: timers and commands may run inside.
+    virtual void Wait(int milliseconds) = 0;
+    // Lets pending messages run.
+    virtual void ProcessMessages() = 0;
+};
+
+} // namespace inventory

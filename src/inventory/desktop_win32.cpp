@@ -1,0 +1,90 @@
+#include "inventory/desktop_win32.h"
+
+#include "ui/message_loop.h"
+#include "win32/text.h"
+
+#include <dwmapi.h>
+#include <shellapi.h>
+
+namespace inventory {
+
+namespace {
+
+// Long enough for any application that is merely busy for a moment; a window that takes
+// longer is treated as hung and left alone rather than freezing us.
+constexpr UINT kAnswerTimeoutMs = 1000;
+
+} // namespace
+
+bool Responds(HWND hwnd, UINT timeoutMs) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs,
+                                 &result) != 0;
+}
+
+bool Win32Desktop::IsWindow(WindowHandle window) {
+    return window != 0 && ::IsWindow(ToHwnd(window));
+}
+
+WindowHandle Win32Desktop::FindWindowByTitle(std::u16string_view title) {
+    const std::wstring text = win32::W(title);
+    return ToHandle(::FindWindowW(nullptr, text.c_str()));
+}
+
+std::optional<Rect> Win32Desktop::GetWindowRect(WindowHandle window) {
+    RECT r;
+    if (!::GetWindowRect(ToHwnd(window), &r))
+        return std::nullopt;
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+bool Win32Desktop::CompositionEnabled() {
+    BOOL enabled = FALSE;
+    return SUCCEEDED(::DwmIsCompositionEnabled(&enabled)) && enabled;
+}
+
+std::optional<Rect> Win32Desktop::GetVisibleFrame(WindowHandle window) {
+    RECT r;
+    if (FAILED(::DwmGetWindowAttribute(ToHwnd(window), DWMWA_EXTENDED_FRAME_BOUNDS, &r, sizeof(r))))
+        return std::nullopt;
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+bool Win32Desktop::IsIconic(WindowHandle window) {
+    return window != 0 && ::IsIconic(ToHwnd(window));
+}
+
+void Win32Desktop::Restore(WindowHandle window) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(ToHwnd(window), WM_SYSCOMMAND, SC_RESTORE, 0,
+                          SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerTimeoutMs, &result);
+}
+
+void Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+                                PlaceOptions options) {
+    HWND hwnd = ToHwnd(window);
+    // SetWindowPos waits for the window's thread; a hung application would freeze us with it.
+    if (hwnd == nullptr || !Responds(hwnd, kAnswerTimeoutMs))
+        return;
+    UINT flags = 0;
+    if (options.noSendChanging)
+        flags |= SWP_NOSENDCHANGING;
+    if (options.noMove)
+        flags |= SWP_NOMOVE;
+    ::SetWindowPos(hwnd, HWND_TOP, left, top, width, height, flags);
+}
+
+void Win32Desktop::StartProgram(std::u16string_view path) {
+    const std::wstring file = win32::W(path);
+    ::ShellExecuteW(owner_, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void Win32Desktop::Wait(int milliseconds) {
+    ui::Delay(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
+}
+
+void Win32Desktop::ProcessMessages() {
+    ui::ProcessMessages();
+}
+
+} // namespace inventory

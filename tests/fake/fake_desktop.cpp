@@ -1,0 +1,146 @@
+#include "fake/fake_desktop.h"
+
+#include <algorithm>
+
+namespace fake {
+
+namespace {
+
+char16_t Fold(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return Fold(x) == Fold(y); });
+}
+
+constexpr int kMinimizedPosition = -32000;
+
+} // namespace
+
+WindowHandle FakeDesktop::Add(std::u16string title, Rect rect, Borders borders) {
+    const WindowHandle handle = next_;
+    next_ += 0x10;
+    FakeWindow window;
+    window.title = std::move(title);
+    window.rect = rect;
+    window.restoredRect = rect;
+    window.borders = borders;
+    windows_.emplace(handle, window);
+    return handle;
+}
+
+WindowHandle FakeDesktop::Reopen(WindowHandle window) {
+    FakeWindow copy = windows_.at(window);
+    windows_.erase(window);
+    const WindowHandle handle = Add(copy.title, copy.rect, copy.borders);
+    windows_.at(handle) = copy;
+    return handle;
+}
+
+void FakeDesktop::Minimize(WindowHandle window) {
+    FakeWindow& w = windows_.at(window);
+    if (w.iconic)
+        return;
+    w.restoredRect = w.rect;
+    w.iconic = true;
+    w.rect = Rect{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + 160,
+                  kMinimizedPosition + 28};
+}
+
+void FakeDesktop::RegisterProgram(std::u16string path, std::u16string title, Rect rect,
+                                  int appearAfterMs, Borders borders) {
+    programs_[std::move(path)] = Program{std::move(title), rect, appearAfterMs, borders};
+}
+
+WindowHandle FakeDesktop::FindWindowByTitle(std::u16string_view title) {
+    for (const auto& [handle, window] : windows_)
+        if (EqualIgnoringCase(window.title, title))
+            return handle;
+    return 0;
+}
+
+std::optional<Rect> FakeDesktop::GetWindowRect(WindowHandle window) {
+    if (!Exists(window))
+        return std::nullopt;
+    return windows_.at(window).rect;
+}
+
+std::optional<Rect> FakeDesktop::GetVisibleFrame(WindowHandle window) {
+    if (!Exists(window) || !composition || !windows_.at(window).frameReadable)
+        return std::nullopt;
+    const FakeWindow& w = windows_.at(window);
+    return Rect{w.rect.left + w.borders.left, w.rect.top + w.borders.top,
+                w.rect.right - w.borders.right, w.rect.bottom - w.borders.bottom};
+}
+
+bool FakeDesktop::IsIconic(WindowHandle window) {
+    return Exists(window) && windows_.at(window).iconic;
+}
+
+void FakeDesktop::Restore(WindowHandle window) {
+    if (!Exists(window) || windows_.at(window).hung)
+        return;
+    ++restores_;
+    FakeWindow& w = windows_.at(window);
+    if (w.iconic) {
+        w.iconic = false;
+        w.rect = w.restoredRect;
+    }
+}
+
+void FakeDesktop::SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+                               inventory::PlaceOptions options) {
+    placements_.push_back({window, left, top, width, height, options});
+    if (!Exists(window) || windows_.at(window).hung)
+        return;
+    FakeWindow& w = windows_.at(window);
+    if (!options.noSendChanging) {
+        width = std::max(width, w.minWidth);
+        height = std::max(height, w.minHeight);
+    }
+    if (options.noMove) {
+        left = w.rect.left;
+        top = w.rect.top;
+    }
+    w.rect = Rect{left, top, left + width, top + height};
+}
+
+void FakeDesktop::StartProgram(std::u16string_view path) {
+    started_.emplace_back(path);
+    const auto program = programs_.find(std::u16string(path));
+    if (program == programs_.end())
+        return;
+    pending_.push_back({waitedMs_ + program->second.appearAfterMs, program->second});
+    Wait(0);
+}
+
+void FakeDesktop::runNested() {
+    std::vector<std::function<void()>> actions;
+    actions.swap(nested_);
+    for (auto& action : actions)
+        action();
+}
+
+void FakeDesktop::Wait(int milliseconds) {
+    waitedMs_ += std::max(0, milliseconds);
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->dueMs <= waitedMs_) {
+            const Program p = it->program;
+            it = pending_.erase(it);
+            Add(p.title, p.rect, p.borders);
+        } else {
+            ++it;
+        }
+    }
+    if (milliseconds > 0)
+        runNested();
+}
+
+void FakeDesktop::ProcessMessages() {
+    runNested();
+}
+
+} // namespace fake

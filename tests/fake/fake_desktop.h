@@ -1,0 +1,103 @@
+// A desktop in memory for the window algorithms' tests. It shows what Wine cannot: invisible
+// borders (even uneven ones), composition switched off, windows that enforce a minimum size,
+// minimised windows at -32000, windows that close, reopen or change title, programs whose
+// window appears some time after they start, and ticks that fire inside a wait.
+#pragma once
+
+#include "inventory/desktop.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+using inventory::Rect;
+using inventory::WindowHandle;
+
+// Invisible borders: how far the window rectangle reaches beyond the visible frame.
+struct Borders {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct FakeWindow {
+    std::u16string title;
+    Rect rect;         // the window rectangle (at -32000 while minimised)
+    Rect restoredRect; // where a restore puts it
+    Borders borders;
+    int minWidth = 0; // enforced unless placed with noSendChanging
+    int minHeight = 0;
+    bool iconic = false;
+    bool frameReadable = true;
+    bool hung = false; // placements and restores are refused, as the adapter does
+};
+
+struct Placement {
+    WindowHandle window;
+    int left, top, width, height;
+    inventory::PlaceOptions options;
+};
+
+class FakeDesktop final : public inventory::Desktop {
+public:
+    bool composition = true;
+
+    WindowHandle Add(std::u16string title, Rect rect, Borders borders = {});
+    FakeWindow& Get(WindowHandle window) { return windows_.at(window); }
+    bool Exists(WindowHandle window) const { return windows_.count(window) != 0; }
+    void Close(WindowHandle window) { windows_.erase(window); }
+    // The same window again under a new handle (an application restarted).
+    WindowHandle Reopen(WindowHandle window);
+    void Minimize(WindowHandle window);
+
+    // StartProgram(path) opens this window `appearAfterMs` later (counted in waited time).
+    void RegisterProgram(std::u16string path, std::u16string title, Rect rect,
+                         int appearAfterMs = 0, Borders borders = {});
+    // Runs inside the next Wait or ProcessMessages, as a timer tick would.
+    void DuringNextWait(std::function<void()> action) { nested_.push_back(std::move(action)); }
+
+    const std::vector<Placement>& placements() const { return placements_; }
+    const std::vector<std::u16string>& started() const { return started_; }
+    int waitedMs() const { return waitedMs_; }
+    int restores() const { return restores_; }
+
+    // The port.
+    bool IsWindow(WindowHandle window) override { return Exists(window); }
+    WindowHandle FindWindowByTitle(std::u16string_view title) override;
+    std::optional<Rect> GetWindowRect(WindowHandle window) override;
+    bool CompositionEnabled() override { return composition; }
+    std::optional<Rect> GetVisibleFrame(WindowHandle window) override;
+    bool IsIconic(WindowHandle window) override;
+    void Restore(WindowHandle window) override;
+    void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+                      inventory::PlaceOptions options) override;
+    void StartProgram(std::u16string_view path) override;
+    void Wait(int milliseconds) override;
+    void ProcessMessages() override;
+
+private:
+    struct Program {
+        std::u16string title;
+        Rect rect;
+        int appearAfterMs;
+        Borders borders;
+    };
+    struct Pending {
+        int dueMs;
+        Program program;
+    };
+    void runNested();
+
+    WindowHandle next_ = 0x10010;
+    std::map<WindowHandle, FakeWindow> windows_; // ordered by handle: lookups are deterministic
+    std::map<std::u16string, Program> programs_;
+    std::vector<Pending> pending_;
+    std::vector<std::function<void()>> nested_;
+    std::vector<Placement> placements_;
+    std::vector<std::u16string> started_;
+    int waitedMs_ = 0;
+    int restores_ = 0;
+};
+
+} // namespace fake
