@@ -6,7 +6,11 @@
 #include "core/text.h"
 #include "inventory/desktop_win32.h"
 #include "inventory/window_list_win32.h"
+#include "placement/preset_forms.h"
 #include "ui/message_box.h"
+#include "ui/message_dialog.h"
+#include "i18n/translate.h"
+#include "win32/module.h"
 #include "ui/dpi.h"
 #include "ui/menu.h"
 #include "ui/message_loop.h"
@@ -115,8 +119,19 @@ void TAppForm::FormCreate() {
     layoutControls();
 
     // Identity: step 1 raises when our own version resource cannot be read.
-    Identity() = ReadIdentity(options_.identityFile);
+    Identity() = ReadIdentity(options_.exePath);
     ::SetWindowTextW(hwnd(), Identity().AppTitle.c_str());
+
+    dataFolder_ = SettleDataFolder(win32::FolderOf(options_.exePath), RoamingAppDataFolder(),
+                                   Identity().CompanyName, Identity().ProductName);
+    settingsFile_.Open(dataFolder_ + L"settings.ini");
+    // Exact, case-sensitive texts: anything but "ON" (or "OFF") keeps the built-in state.
+    if (settingsFile_.ReadString(u"MinimizeToSystemTray") == u"ON")
+        ui::SetMenuChecked(mainMenu_, ids::MinimizetoSystemTray1, true);
+    if (settingsFile_.ReadString(u"RunMissingApplication") == u"ON")
+        ui::SetMenuChecked(mainMenu_, ids::RunMissingApplication1, true);
+    if (settingsFile_.ReadString(u"ResizeForcibly") == u"OFF")
+        ui::SetMenuChecked(mainMenu_, ids::ResizeForcibly1, false);
     trayIcon1_.attach(hwnd(), kTrayId, kTrayMessage, appIconSmall_);
     taskbarCreatedMessage_ = ::RegisterWindowMessageW(L"TaskbarCreated");
 
@@ -341,9 +356,156 @@ void TAppForm::TrayIcon1Click() {
     ::SetForegroundWindow(hwnd());
 }
 
+void TAppForm::toggleSetting(UINT id, std::u16string_view key) {
+    const bool checked = !ui::IsMenuChecked(mainMenu_, id);
+    ui::SetMenuChecked(mainMenu_, id, checked);
+    settingsFile_.WriteString(key, checked ? u"ON" : u"OFF");
+    settingsFile_.UpdateFile();
+}
+
 void TAppForm::MinimizetoSystemTray1Click() {
-    ui::SetMenuChecked(mainMenu_, ids::MinimizetoSystemTray1,
-                       !ui::IsMenuChecked(mainMenu_, ids::MinimizetoSystemTray1));
+    toggleSetting(ids::MinimizetoSystemTray1, u"MinimizeToSystemTray");
+}
+
+void TAppForm::RunMissingApplication1Click() {
+    toggleSetting(ids::RunMissingApplication1, u"RunMissingApplication");
+}
+
+void TAppForm::ResizeForcibly1Click() {
+    toggleSetting(ids::ResizeForcibly1, u"ResizeForcibly");
+}
+
+void TAppForm::ResettoDefaults1Click() {
+    using i18n::Translate;
+    const int answer = ui::CustomMessageDialog(hwnd(), win32::W(Translate(u"Restart Application?")),
+                                               ui::DialogKind::Confirmation, kButtonYes | kButtonNo,
+                                               {Translate(u"Yes"), Translate(u"No")},
+                                               win32::W(Translate(u"Confirmation")));
+    if (answer != kResultYes)
+        return;
+    ::DeleteFileW((dataFolder_ + L"settings.ini").c_str());
+    ui::ProcessMessages();
+    ::ShellExecuteW(hwnd(), nullptr, options_.exePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    Exit1Click();
+}
+
+placement::ApplySettings TAppForm::applySettings() const {
+    placement::ApplySettings settings;
+    settings.resizeForcibly = ui::IsMenuChecked(mainMenu_, ids::ResizeForcibly1);
+    settings.runMissingApplication = ui::IsMenuChecked(mainMenu_, ids::RunMissingApplication1);
+    return settings;
+}
+
+void TAppForm::SimdiResizeEt(inventory::WindowHandle handle, const std::wstring& title,
+                             const std::wstring& exe, const placement::GeometryText& geometry,
+                             bool noMove) {
+    placement::SimdiResizeEt(*desktop_, CurrentGeometry, applySettings(), handle, win32::U16(title),
+                             win32::U16(exe), geometry, noMove);
+}
+
+void TAppForm::ApplyDimensions() {
+    const placement::GeometryText geometry = placement::ToText(
+        spinEdits_[0].value(), spinEdits_[1].value(), spinEdits_[2].value(), spinEdits_[3].value());
+    const std::vector<int> selected = listView1_.selectedItems();
+    if (selected.empty()) {
+        ui::ShowMessage(hwnd(), win32::W(i18n::Translate(u"No item selected!")),
+                        win32::W(i18n::Translate(u"WARNING")), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // The rows are read before anything runs: a refresh inside the waits rebuilds the list.
+    std::vector<placement::RowTarget> rows;
+    for (int row : selected)
+        rows.push_back({RowHandle(row), win32::U16(RowTitle(row)),
+                        win32::U16(listView1_.itemText(row, kFilename))});
+    placement::ApplyDimensions(*desktop_, CurrentGeometry, applySettings(), rows, geometry, [this] {
+        desktop_->ProcessMessages();
+        ListView1Click();
+    });
+}
+
+void TAppForm::takeLock(bool dimensionsOnly) {
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    lockedWindow_.dimensionsOnly = dimensionsOnly;
+    lockedWindow_.title = win32::U16(RowTitle(row));
+    lockedWindow_.executable = win32::U16(listView1_.itemText(row, kFilename));
+    lockedWindow_.handle = RowHandle(row);
+    lockedWindow_.geometry = placement::ToText(spinEdits_[0].value(), spinEdits_[1].value(),
+                                               spinEdits_[2].value(), spinEdits_[3].value());
+    ::InvalidateRect(listView1_.hwnd(), nullptr, TRUE);
+    timerLock_.setEnabled(lockedWindow_.active());
+}
+
+void TAppForm::Unlock1Click() {
+    timerLock_.setEnabled(false);
+    const bool dimensionsOnly = lockedWindow_.dimensionsOnly;
+    lockedWindow_ = placement::LockedWindow{};
+    lockedWindow_.dimensionsOnly = dimensionsOnly;
+    ::InvalidateRect(listView1_.hwnd(), nullptr, TRUE);
+}
+
+void TAppForm::TimerLockTimer() {
+    // The applies wait 500 ms with the message loop running, so this timer falls due again
+    // inside them. That tick is skipped: a nested pass would place the same window against a
+    // half-finished one and refresh the list under it.
+    if (inLockTick_ || !lockedWindow_.active())
+        return;
+    inLockTick_ = true;
+    try {
+        placement::LockTick(*desktop_, CurrentGeometry, applySettings(), lockedWindow_,
+                            [this] { ButtonRefreshClick(); });
+    } catch (...) {
+        inLockTick_ = false;
+        throw;
+    }
+    inLockTick_ = false;
+}
+
+void TAppForm::LockedKontrolEt() {
+    bool lockedSelected = false;
+    for (int row : listView1_.selectedItems())
+        lockedSelected =
+            lockedSelected || (lockedWindow_.active() && RowHandle(row) == lockedWindow_.handle);
+    ui::SetMenuEnabled(popupMenu1_.get(), ids::Unlock1, lockedSelected);
+    ui::SetMenuEnabled(popupMenu2_.get(), ids::Unlock2, lockedSelected);
+}
+
+void TAppForm::Button1DropDownClick() {
+    LockedKontrolEt();
+    RECT button;
+    ::GetWindowRect(button1_, &button);
+    ::TrackPopupMenu(popupMenu2_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, button.left,
+                     button.bottom, 0, hwnd(), nullptr);
+}
+
+void TAppForm::Button2Click() {
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    placement::TFormSelectDimension::Open(cursor, settingsFile_, spinEdits_[2], spinEdits_[3],
+                                          button1_);
+}
+
+LRESULT TAppForm::ListView1CustomDrawItem(NMLVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+        const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+        if (!lockedWindow_.active() || RowHandle(row) != lockedWindow_.handle)
+            return CDRF_DODEFAULT;
+        if (!boldFont_) {
+            LOGFONTW font{};
+            ::GetObjectW(font_.get(), sizeof(font), &font);
+            font.lfWeight = FW_BOLD;
+            boldFont_.reset(::CreateFontIndirectW(&font));
+        }
+        ::SelectObject(draw.nmcd.hdc, boldFont_.get());
+        return CDRF_NEWFONT;
+    }
+    default:
+        return CDRF_DODEFAULT;
+    }
 }
 
 void TAppForm::ButtonRefreshClick() {
@@ -475,6 +637,7 @@ void TAppForm::Removefromlist1Click() {
 }
 
 void TAppForm::ListView1MouseDown() {
+    LockedKontrolEt();
     POINT cursor;
     ::GetCursorPos(&cursor);
     ::SetForegroundWindow(hwnd());
@@ -492,6 +655,7 @@ bool TAppForm::commandEnabled(UINT id) const {
 }
 
 void TAppForm::onCommand(UINT id, UINT source, HWND control) {
+    using namespace app;
     // A disabled item ignores its shortcut too.
     if (control == nullptr && !commandEnabled(id))
         return;
@@ -508,6 +672,33 @@ void TAppForm::onCommand(UINT id, UINT source, HWND control) {
     case ids::Removefromlist1:
         Removefromlist1Click();
         break;
+    case ids::RunMissingApplication1:
+        RunMissingApplication1Click();
+        break;
+    case ids::ResizeForcibly1:
+        ResizeForcibly1Click();
+        break;
+    case ids::ResettoDefaults1:
+        ResettoDefaults1Click();
+        break;
+    case ids::LockDimensions1:
+        LockDimensions1Click();
+        break;
+    case ids::LockDimensionsandPositions1:
+        LockDimensionsandPositions1Click();
+        break;
+    case ids::Unlock1:
+    case ids::Unlock2:
+        Unlock1Click();
+        break;
+    case ids::Button1:
+        if (source == BN_CLICKED)
+            Button1Click();
+        break;
+    case ids::Button2:
+        if (source == BN_CLICKED)
+            Button2Click();
+        break;
     case ids::ButtonRefresh:
         if (source == BN_CLICKED)
             ButtonRefreshClick();
@@ -523,10 +714,7 @@ void TAppForm::onCommand(UINT id, UINT source, HWND control) {
 
 LRESULT TAppForm::onNotify(const NMHDR& header) {
     if (header.idFrom == ids::Button1 && header.code == BCN_DROPDOWN) {
-        RECT button;
-        ::GetWindowRect(button1_, &button);
-        ::TrackPopupMenu(popupMenu2_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
-                         button.left, button.bottom, 0, hwnd(), nullptr);
+        Button1DropDownClick();
         return 0;
     }
     if (header.idFrom == ids::ListView1) {
@@ -537,6 +725,9 @@ LRESULT TAppForm::onNotify(const NMHDR& header) {
         case NM_RCLICK:
             ListView1MouseDown();
             return 0;
+        case NM_CUSTOMDRAW:
+            return ListView1CustomDrawItem(
+                *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
         case LVN_KEYDOWN:
             ListView1KeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
             return 0;
@@ -563,6 +754,9 @@ void TAppForm::onTimer(UINT_PTR id) {
         break;
     case ids::TimerAutoRefresh:
         TimerAutoRefreshTimer();
+        break;
+    case ids::TimerLock:
+        TimerLockTimer();
         break;
     default:
         break;

@@ -4,6 +4,8 @@
 
 #include "inventory/desktop.h"
 #include "inventory/geometry.h"
+#include "app/settings.h"
+#include "placement/lock.h"
 #include "ui/controls.h"
 #include "ui/tray_icon.h"
 #include "ui/window.h"
@@ -16,7 +18,8 @@
 namespace app {
 
 struct AppOptions {
-    std::wstring identityFile;           // the executable whose version resource names us
+    std::wstring
+        exePath; // our executable: its version resource names us, its folder may hold our data
     std::vector<std::wstring> arguments; // command-line arguments after the program's name
     bool quitOnClose = true;             // end the message loop when the window is destroyed
 };
@@ -79,6 +82,26 @@ public:
     void ListView1MouseDown();
     void Removefromlist1Click();
     void SetLanguageFile(const std::wstring&) {}
+    void RunMissingApplication1Click();
+    void ResizeForcibly1Click();
+    void ResettoDefaults1Click();
+    void Button1Click() { ApplyDimensions(); }
+    void ApplyDimensions();
+    void SimdiResizeEt(inventory::WindowHandle handle, const std::wstring& title,
+                       const std::wstring& exe, const placement::GeometryText& geometry,
+                       bool noMove);
+    void LockDimensions1Click() { takeLock(true); }
+    void LockDimensionsandPositions1Click() { takeLock(false); }
+    void Unlock1Click();
+    void LockedKontrolEt();
+    void TimerLockTimer();
+    void Button1DropDownClick();
+    void Button2Click();
+
+    const std::wstring& DataFolder() const { return dataFolder_; }
+    SettingsFile& Settings() { return settingsFile_; }
+    const placement::LockedWindow& LockedWindow() const { return lockedWindow_; }
+    placement::ApplySettings applySettings() const;
 
     // Finds the window by handle, else by title, and measures it into CurrentGeometry.
     bool PozisyonHesaplaV2(inventory::WindowHandle handle, const std::wstring& title);
@@ -105,11 +128,19 @@ private:
     void onTimer(UINT_PTR id);
     void onDpiChanged(UINT dpi, const RECT& suggested);
     void removeSelectedRows();
+    void toggleSetting(UINT id, std::u16string_view key);
+    void takeLock(bool dimensionsOnly);
+    LRESULT ListView1CustomDrawItem(NMLVCUSTOMDRAW& draw);
     void writeGeometryCells(int row, const inventory::WindowGeometry& geometry);
     bool commandEnabled(UINT id) const;
 
     AppOptions options_;
     std::unique_ptr<inventory::Desktop> desktop_;
+    std::wstring dataFolder_;
+    SettingsFile settingsFile_;
+    placement::LockedWindow lockedWindow_;
+    bool inLockTick_ = false;
+    win32::UniqueFont boldFont_;
     UINT dpi_ = 96;
     bool shown_ = false;
 

@@ -4,15 +4,28 @@
 
 namespace testing_support {
 
-std::unique_ptr<app::TAppForm> CreateTestForm() {
+std::wstring CopyProgramTo(const std::wstring& folder) {
+    const std::wstring target = folder + L"panewright.exe";
+    if (!::CopyFileW((BinaryDir() + L"panewright.exe").c_str(), target.c_str(), FALSE))
+        throw std::runtime_error("cannot copy panewright.exe");
+    return target;
+}
+
+TestForm CreateTestForm(bool runStart, const std::string& settingsIni) {
+    TestForm test;
+    if (!settingsIni.empty())
+        WriteFileBytes(test.dir_.path() + L"settings.ini", settingsIni);
     app::AppOptions options;
-    options.identityFile = BinaryDir() + L"panewright.exe";
+    options.exePath = CopyProgramTo(test.dir_.path());
     options.quitOnClose = false;
-    auto form = std::make_unique<app::TAppForm>(options);
-    form->Create();
-    // Let the start's one-shot timers run first, so that they do not interfere later.
-    WaitUntil([&] { return !form->TimerStart().enabled() && !form->TimerAutoStart().enabled(); });
-    return form;
+    test.form_ = std::make_unique<app::TAppForm>(options);
+    test.form_->Create();
+    if (runStart) {
+        // The start's one-shot timers run first, so that they do not interfere later.
+        app::TAppForm& form = *test.form_;
+        WaitUntil([&] { return !form.TimerStart().enabled() && !form.TimerAutoStart().enabled(); });
+    }
+    return test;
 }
 
 int FindRow(app::TAppForm& form, const std::wstring& title) {

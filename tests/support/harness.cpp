@@ -191,6 +191,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    if (path_.empty())
+        return;
     // SHFileOperation wants a double-zero-terminated list without the trailing backslash.
     std::wstring from = path_.substr(0, path_.size() - 1);
     from.push_back(L'\0');

@@ -79,6 +79,8 @@ class TempDir {
 public:
     TempDir();
     ~TempDir();
+    TempDir(TempDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+    TempDir& operator=(TempDir&&) = delete;
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::wstring& path() const { return path_; } // with a trailing backslash

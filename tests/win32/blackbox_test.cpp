@@ -1,4 +1,5 @@
 // panewright.exe run as a user would: its own process, its own window.
+#include "support/app_form.h"
 #include "support/harness.h"
 #include "support/screenshot.h"
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/version_info.h"
+#include "support/app_form.h"
 #include "support/harness.h"
 #include "support/screenshot.h"
 #include "ui/controls.h"
@@ -16,13 +17,8 @@ using namespace app;
 using testing_support::BinaryDir;
 using testing_support::WaitUntil;
 
-std::unique_ptr<TAppForm> CreateForm() {
-    AppOptions options;
-    options.identityFile = BinaryDir() + L"panewright.exe";
-    options.quitOnClose = false;
-    auto form = std::make_unique<TAppForm>(options);
-    form->Create();
-    return form;
+testing_support::TestForm CreateForm() {
+    return testing_support::CreateTestForm(false);
 }
 
 struct ItemExpectation {

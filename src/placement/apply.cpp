@@ -1,0 +1,84 @@
+#include "placement/apply.h"
+
+#include "core/text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace placement {
+
+namespace {
+
+constexpr char16_t kMinimizedPosition[] = u"-32000";
+
+// The rectangle's size for a visible size; kept within 32 bits for absurd inputs.
+int AddBorders(std::int32_t visible, std::int32_t delta) {
+    const std::int64_t size = std::int64_t{visible} - delta;
+    return static_cast<int>(std::clamp<std::int64_t>(size, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+GeometryText ToText(int left, int top, int width, int height) {
+    return {core::IntToText(left), core::IntToText(top), core::IntToText(width),
+            core::IntToText(height)};
+}
+
+void SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
+                   WindowHandle handle, const std::u16string& title, const std::u16string& exe,
+                   GeometryText geometry, bool noMove) {
+    const bool found = inventory::PozisyonHesaplaV2(desktop, current, handle, title);
+    // Our own copies: the waits below let timers measure other windows into `current`.
+    std::int32_t deltaWidth = current.DeltaWidth;
+    std::int32_t deltaHeight = current.DeltaHeight;
+
+    if (!found && !exe.empty() && settings.runMissingApplication) {
+        desktop.StartProgram(exe);
+        desktop.Wait(kSettleMs);
+    }
+
+    const WindowHandle target = inventory::FindTarget(desktop, handle, title);
+
+    if (target != 0 && desktop.IsIconic(target)) {
+        desktop.Restore(target);
+        desktop.Wait(kSettleMs);
+        if (geometry.left == kMinimizedPosition && geometry.top == kMinimizedPosition) {
+            inventory::PozisyonHesaplaV2(desktop, current, handle, title);
+            const WindowGeometry restored = current;
+            desktop.ProcessMessages();
+            deltaWidth = restored.DeltaWidth;
+            deltaHeight = restored.DeltaHeight;
+            geometry.left = core::IntToText(restored.Left);
+            geometry.top = core::IntToText(restored.Top);
+        }
+    }
+
+    inventory::PlaceOptions options;
+    options.noSendChanging = settings.resizeForcibly;
+    options.noMove = noMove;
+
+    const auto left = core::ParseInt32(geometry.left);
+    const auto top = core::ParseInt32(geometry.top);
+    const auto width = core::ParseInt32(geometry.width);
+    const auto height = core::ParseInt32(geometry.height);
+    if (!left || !top || !width || !height || target == 0)
+        return;
+    desktop.SetWindowPos(target, *left, *top, AddBorders(*width, deltaWidth),
+                         AddBorders(*height, deltaHeight), options);
+}
+
+void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
+                     const std::vector<RowTarget>& rows, const GeometryText& geometry,
+                     const std::function<void()>& afterEach) {
+    for (const RowTarget& row : rows) {
+        const bool wasMinimized = desktop.IsIconic(row.handle);
+        SimdiResizeEt(desktop, current, settings, row.handle, row.title, row.exe, geometry, false);
+        afterEach();
+        if (!wasMinimized) {
+            SimdiResizeEt(desktop, current, settings, row.handle, row.title, u"", geometry, false);
+            afterEach();
+        }
+    }
+}
+
+} // namespace placement

@@ -1,0 +1,55 @@
+// Putting windows at a geometry given as decimal text.
+#pragma once
+
+#include "inventory/desktop.h"
+#include "inventory/geometry.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace placement {
+
+using inventory::Desktop;
+using inventory::WindowGeometry;
+using inventory::WindowHandle;
+
+struct ApplySettings {
+    bool resizeForcibly = true;         // "Resize Forcibly (Bypass Limitations)"
+    bool runMissingApplication = false; // "Run Missing Application"
+};
+
+// The geometry as the callers carry it: decimal text, turned into integers only here.
+struct GeometryText {
+    std::u16string left, top, width, height;
+};
+
+GeometryText ToText(int left, int top, int width, int height);
+
+// How long a started application or a restored window is given before it is placed.
+constexpr int kSettleMs = 500;
+
+// Places one window (found by handle, else by title), starting its program first when it is
+// missing and that is allowed, and restoring it when it is minimised. Width and height are the
+// visible frame's; the invisible borders measured for this window in this call are added.
+// Never reports a failure. `current` is the program-wide measurement record: waits inside may
+// let other measurements overwrite it, so the deltas used are this call's own copies.
+void SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
+                   WindowHandle handle, const std::u16string& title, const std::u16string& exe,
+                   GeometryText geometry, bool noMove);
+
+// One selected row of the list as "Apply" sees it.
+struct RowTarget {
+    WindowHandle handle = 0;
+    std::u16string title;
+    std::u16string exe;
+};
+
+// Applies the same geometry to each row in order. A window that was not minimised is placed a
+// second time, without ever starting its program. `afterEach` runs after every placement
+// (the main window reads the selected row's window back into its fields).
+void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
+                     const std::vector<RowTarget>& rows, const GeometryText& geometry,
+                     const std::function<void()>& afterEach);
+
+} // namespace placement

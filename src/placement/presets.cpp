@@ -1,0 +1,19 @@
+#include "placement/presets.h"
+
+#include "core/text.h"
+
+namespace placement {
+
+std::u16string PresetWidthKey(int preset) {
+    return u"Size" + core::IntToText(preset) + u"Width";
+}
+
+std::u16string PresetHeightKey(int preset) {
+    return u"Size" + core::IntToText(preset) + u"Height";
+}
+
+std::u16string PresetCaption(PresetSize size) {
+    return core::IntToText(size.width) + u" x " + core::IntToText(size.height);
+}
+
+} // namespace placement

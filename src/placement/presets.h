@@ -1,0 +1,28 @@
+// The six preset sizes kept in the settings file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace placement {
+
+constexpr int kPresetCount = 6;
+
+struct PresetSize {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// Defaults of presets 1 to 6, used when a key is missing or holds no integer.
+constexpr PresetSize kPresetDefaults[kPresetCount] = {
+    {1920, 1080}, {1440, 900}, {1366, 768}, {1280, 720}, {1024, 768}, {800, 600},
+};
+
+// "Size<n>Width" and "Size<n>Height" for preset n (1 to 6).
+std::u16string PresetWidthKey(int preset);
+std::u16string PresetHeightKey(int preset);
+
+// "1920 x 1080".
+std::u16string PresetCaption(PresetSize size);
+
+} // namespace placement

@@ -1,0 +1,77 @@
+#include "win32/file.h"
+
+#include "win32/error.h"
+#include "win32/handle.h"
+
+#include <windows.h>
+
+namespace win32 {
+
+void WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
+    const std::wstring temporary = path + L".tmp~";
+    {
+        UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            ThrowLastError(path);
+        std::size_t offset = 0;
+        while (offset < bytes.size()) {
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - offset, 1u << 24));
+            DWORD written = 0;
+            if (!::WriteFile(file.get(), bytes.data() + offset, chunk, &written, nullptr) ||
+                written == 0) {
+                const DWORD error = ::GetLastError();
+                file.reset();
+                ::DeleteFileW(temporary.c_str());
+                throw Win32Error(error, path);
+            }
+            offset += written;
+        }
+        if (!::FlushFileBuffers(file.get())) {
+            const DWORD error = ::GetLastError();
+            file.reset();
+            ::DeleteFileW(temporary.c_str());
+            throw Win32Error(error, path);
+        }
+    }
+    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(temporary.c_str());
+        throw Win32Error(error, path);
+    }
+}
+
+std::string ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
+    UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        ThrowLastError(path);
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size))
+        ThrowLastError(path);
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+        throw UserError(path + L": the file is too large.");
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        DWORD read = 0;
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - offset, 1u << 24));
+        if (!::ReadFile(file.get(), bytes.data() + offset, chunk, &read, nullptr))
+            ThrowLastError(path);
+        if (read == 0)
+            break;
+        offset += read;
+    }
+    bytes.resize(offset);
+    return bytes;
+}
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace win32
