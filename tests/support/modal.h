@@ -1,0 +1,52 @@
+// Answers modal dialogs and menus that a handler under test opens on this thread.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Watches this thread for the next dialog box (class "#32770"), notes its caption and the
+// texts of its controls, and hands it to `answer`, which must end it.
+class ModalWatcher {
+public:
+    explicit ModalWatcher(std::function<void(HWND dialog)> answer);
+    ~ModalWatcher();
+    ModalWatcher(const ModalWatcher&) = delete;
+    ModalWatcher& operator=(const ModalWatcher&) = delete;
+
+    bool seen() const { return seen_; }
+    const std::wstring& caption() const { return caption_; }
+    const std::vector<std::wstring>& texts() const { return texts_; }
+    bool hasText(const std::wstring& text) const;
+
+    // Answers: press a button by its id or by its text, or close the dialog with its close box.
+    static void PressId(HWND dialog, int id);
+    static void PressText(HWND dialog, const std::wstring& text);
+    static void Close(HWND dialog);
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+    std::function<void(HWND)> answer_;
+    UINT_PTR timer_ = 0;
+    bool seen_ = false;
+    std::wstring caption_;
+    std::vector<std::wstring> texts_;
+};
+
+// Ends the next menu that opens on this thread (a popup menu runs its own loop).
+class MenuDismisser {
+public:
+    MenuDismisser();
+    ~MenuDismisser();
+    MenuDismisser(const MenuDismisser&) = delete;
+    MenuDismisser& operator=(const MenuDismisser&) = delete;
+
+private:
+    UINT_PTR timer_ = 0;
+};
+
+} // namespace testing_support

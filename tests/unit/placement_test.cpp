@@ -1,0 +1,273 @@
+#include "app/dialog_buttons.h"
+#include "fake/fake_desktop.h"
+#include "placement/apply.h"
+#include "placement/lock.h"
+#include "placement/presets.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fake::Borders;
+using fake::FakeDesktop;
+using inventory::Rect;
+using inventory::WindowGeometry;
+using placement::ApplySettings;
+using placement::GeometryText;
+
+constexpr Borders kDwm{7, 0, 7, 7};
+
+void Apply(FakeDesktop& desktop, WindowGeometry& current, const ApplySettings& settings,
+           inventory::WindowHandle handle, const std::u16string& title, GeometryText geometry,
+           bool noMove = false, const std::u16string& exe = u"") {
+    placement::SimdiResizeEt(desktop, current, settings, handle, title, exe, std::move(geometry),
+                             noMove);
+}
+
+TEST(SimdiResizeEt, PlacesTheVisibleFrameAtTheRequestedGeometry) {
+    struct Case {
+        const char* name;
+        Rect start;
+        Borders borders;
+        bool composition;
+        GeometryText geometry;
+        bool noMove;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"read values, borders",
+         {100, 50, 916, 657},
+         kDwm,
+         true,
+         {u"100", u"50", u"802", u"600"},
+         false,
+         {100, 50, 916, 657}},
+        {"read values, no borders",
+         {100, 50, 916, 657},
+         {},
+         true,
+         {u"100", u"50", u"816", u"607"},
+         false,
+         {100, 50, 916, 657}},
+        {"composition off",
+         {100, 50, 916, 657},
+         kDwm,
+         false,
+         {u"100", u"50", u"816", u"607"},
+         false,
+         {100, 50, 916, 657}},
+        {"800 x 600 with 7 px borders",
+         {0, 0, 300, 200},
+         kDwm,
+         true,
+         {u"10", u"20", u"800", u"600"},
+         false,
+         {10, 20, 824, 627}},
+        {"uneven borders",
+         {0, 0, 300, 200},
+         {2, 1, 9, 5},
+         true,
+         {u"0", u"0", u"800", u"600"},
+         false,
+         {0, 0, 811, 606}},
+        {"no move",
+         {40, 30, 340, 230},
+         kDwm,
+         true,
+         {u"999", u"999", u"800", u"600"},
+         true,
+         {40, 30, 854, 637}},
+        {"negative position",
+         {0, 0, 300, 200},
+         {},
+         true,
+         {u"-1920", u"-8", u"640", u"480"},
+         false,
+         {-1920, -8, -1280, 472}},
+    };
+    for (const Case& c : cases) {
+        FakeDesktop desktop;
+        desktop.composition = c.composition;
+        const auto window = desktop.Add(u"Target", c.start, c.borders);
+        WindowGeometry current;
+        Apply(desktop, current, {}, window, u"Target", c.geometry, c.noMove);
+        EXPECT_EQ(desktop.Get(window).rect, c.expected) << c.name;
+        ASSERT_EQ(desktop.placements().size(), 1u) << c.name;
+        EXPECT_TRUE(desktop.placements()[0].options.noSendChanging) << c.name;
+        EXPECT_EQ(desktop.placements()[0].options.noMove, c.noMove) << c.name;
+    }
+}
+
+TEST(SimdiResizeEt, TheForcibleOptionDecidesWhetherTheMinimumSizeHolds) {
+    for (bool forcibly : {true, false}) {
+        FakeDesktop desktop;
+        const auto window = desktop.Add(u"Min", {0, 0, 500, 400});
+        desktop.Get(window).minWidth = 400;
+        desktop.Get(window).minHeight = 300;
+        WindowGeometry current;
+        Apply(desktop, current, {forcibly, false}, window, u"Min", {u"0", u"0", u"200", u"100"});
+        EXPECT_EQ(desktop.Get(window).rect,
+                  forcibly ? (Rect{0, 0, 200, 100}) : (Rect{0, 0, 400, 300}));
+    }
+}
+
+TEST(SimdiResizeEt, RestoresAMinimisedWindowAndKeepsItsPositionForMinus32000) {
+    FakeDesktop desktop;
+    const auto window = desktop.Add(u"Mini", {300, 200, 814, 607}, kDwm);
+    desktop.Minimize(window);
+    WindowGeometry current;
+    Apply(desktop, current, {}, window, u"Mini", {u"-32000", u"-32000", u"640", u"480"});
+    EXPECT_FALSE(desktop.Get(window).iconic);
+    EXPECT_EQ(desktop.restores(), 1);
+    EXPECT_EQ(desktop.waitedMs(), placement::kSettleMs);
+    // Deltas from the measurement after the restore: 640 x 480 visible.
+    EXPECT_EQ(desktop.Get(window).rect, (Rect{300, 200, 954, 687}));
+}
+
+TEST(SimdiResizeEt, StartsAMissingProgramAndPlacesItsWindowWithoutDeltas) {
+    FakeDesktop desktop;
+    desktop.RegisterProgram(u"C:\\Apps\\app.exe", u"App", {0, 0, 300, 200}, 100, kDwm);
+    WindowGeometry current{5, 5, 5, 5, -3, -3};
+    Apply(desktop, current, {true, true}, 0, u"App", {u"10", u"10", u"800", u"600"}, false,
+          u"C:\\Apps\\app.exe");
+    ASSERT_EQ(desktop.started().size(), 1u);
+    const auto window = desktop.FindWindowByTitle(u"App");
+    ASSERT_NE(window, 0);
+    // The first measurement found nothing, so the size is the rectangle's.
+    EXPECT_EQ(desktop.Get(window).rect, (Rect{10, 10, 810, 610}));
+
+    // Without the option, or without an executable, nothing is started.
+    for (auto [run, exe] : {std::pair{false, u"C:\\Apps\\app.exe"}, std::pair{true, u""}}) {
+        FakeDesktop other;
+        other.RegisterProgram(u"C:\\Apps\\app.exe", u"App", {0, 0, 300, 200});
+        WindowGeometry g;
+        Apply(other, g, {true, run}, 0, u"App", {u"10", u"10", u"800", u"600"}, false, exe);
+        EXPECT_TRUE(other.started().empty());
+        EXPECT_EQ(other.waitedMs(), 0);
+    }
+}
+
+TEST(SimdiResizeEt, TextThatIsNotAnIntegerPlacesNothingAfterTheRestoreAndTheStart) {
+    for (const GeometryText& bad :
+         {GeometryText{u"x", u"0", u"1", u"1"}, GeometryText{u"0", u"0", u"", u"1"},
+          GeometryText{u"0", u"0", u"1", u"2147483648"}}) {
+        FakeDesktop desktop;
+        const auto window = desktop.Add(u"W", {1, 2, 301, 202});
+        desktop.Minimize(window);
+        desktop.RegisterProgram(u"app.exe", u"Missing", {0, 0, 10, 10});
+        WindowGeometry current;
+        Apply(desktop, current, {true, true}, window, u"W", bad);
+        Apply(desktop, current, {true, true}, 0, u"Missing", bad, false, u"app.exe");
+        EXPECT_FALSE(desktop.Get(window).iconic);
+        EXPECT_EQ(desktop.started().size(), 1u);
+        EXPECT_TRUE(desktop.placements().empty());
+    }
+}
+
+TEST(SimdiResizeEt, ATickNestedInTheWaitLeavesThisCallsDeltasAlone) {
+    FakeDesktop desktop;
+    const auto target = desktop.Add(u"Target", {0, 0, 400, 300}, kDwm);
+    const auto other = desktop.Add(u"Other", {0, 0, 400, 300}, {20, 0, 20, 20});
+    desktop.Minimize(target);
+    WindowGeometry current;
+    // A timer that measures another window while this call waits for the restore.
+    desktop.DuringNextWait(
+        [&] { inventory::PozisyonHesaplaV2(desktop, current, other, u"Other"); });
+    Apply(desktop, current, {}, target, u"Target", {u"0", u"0", u"800", u"600"});
+    EXPECT_EQ(current.DeltaWidth, -40) << "the nested measurement did happen";
+    EXPECT_EQ(desktop.Get(target).rect, (Rect{0, 0, 814, 607}));
+}
+
+TEST(ApplyDimensions, PlacesEachRowTwiceUnlessItWasMinimisedAndNeverStartsTwice) {
+    FakeDesktop desktop;
+    const auto a = desktop.Add(u"A", {0, 0, 100, 100});
+    const auto b = desktop.Add(u"B", {0, 0, 100, 100});
+    desktop.Minimize(b);
+    desktop.RegisterProgram(u"c.exe", u"C", {0, 0, 100, 100});
+    WindowGeometry current;
+    int afterEach = 0;
+    placement::ApplyDimensions(desktop, current, {true, true},
+                               {{a, u"A", u"a.exe"}, {b, u"B", u"b.exe"}, {0, u"C", u"c.exe"}},
+                               {u"5", u"6", u"70", u"80"}, [&] { ++afterEach; });
+    EXPECT_EQ(afterEach, 5); // twice, once (minimised), twice
+    EXPECT_EQ(desktop.started(), std::vector<std::u16string>{u"c.exe"});
+    for (auto window : {a, b, desktop.FindWindowByTitle(u"C")})
+        EXPECT_EQ(desktop.Get(window).rect, (Rect{5, 6, 75, 86}));
+}
+
+TEST(Lock, ComparesAsTextAndHoldsPositionsOnlyWhenAsked) {
+    placement::LockedWindow lock;
+    lock.handle = 1;
+    lock.geometry = {u"100", u"50", u"800", u"600"};
+    const struct {
+        WindowGeometry measured;
+        bool dimensionsOnly;
+        bool differs;
+    } cases[] = {
+        {{100, 50, 800, 600}, false, false}, {{101, 50, 800, 600}, false, true},
+        {{101, 50, 800, 600}, true, false},  {{100, 50, 800, 601}, true, true},
+        {{100, 51, 799, 600}, true, true},
+    };
+    for (const auto& c : cases) {
+        lock.dimensionsOnly = c.dimensionsOnly;
+        EXPECT_EQ(placement::DiffersFromLock(lock, c.measured), c.differs);
+    }
+    lock.geometry.width = u"0800"; // the text of an edit field would never look like this
+    EXPECT_TRUE(placement::DiffersFromLock(lock, {100, 50, 800, 600}));
+}
+
+TEST(Lock, ATickRestoresADriftedWindowAndRefreshesOnlyThen) {
+    FakeDesktop desktop;
+    const auto window = desktop.Add(u"Held", {100, 50, 914, 657}, kDwm);
+    placement::LockedWindow lock{
+        window, u"Held", u"held.exe", {u"100", u"50", u"800", u"600"}, false};
+    WindowGeometry current;
+    int refreshes = 0;
+    EXPECT_FALSE(placement::LockTick(desktop, current, {}, lock, [&] { ++refreshes; }));
+    EXPECT_EQ(refreshes, 0);
+
+    desktop.Get(window).rect = {300, 300, 500, 500};
+    EXPECT_TRUE(placement::LockTick(desktop, current, {}, lock, [&] { ++refreshes; }));
+    EXPECT_EQ(desktop.Get(window).rect, (Rect{100, 50, 914, 657}));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(desktop.placements().size(), 2u);
+
+    // Dimensions only: a move stays, a resize does not.
+    lock.dimensionsOnly = true;
+    desktop.Get(window).rect = {300, 300, 1114, 907};
+    EXPECT_FALSE(placement::LockTick(desktop, current, {}, lock, [&] { ++refreshes; }));
+    desktop.Get(window).rect = {300, 300, 500, 500};
+    EXPECT_TRUE(placement::LockTick(desktop, current, {}, lock, [&] { ++refreshes; }));
+    EXPECT_EQ(desktop.Get(window).rect, (Rect{300, 300, 1114, 907}));
+
+    // Gone: every tick tries again (and refreshes), starting nothing unless asked.
+    desktop.Close(window);
+    EXPECT_TRUE(placement::LockTick(desktop, current, {true, false}, lock, [&] { ++refreshes; }));
+    EXPECT_TRUE(placement::LockTick(desktop, current, {true, false}, lock, [&] { ++refreshes; }));
+    EXPECT_EQ(refreshes, 4);
+    EXPECT_TRUE(desktop.started().empty());
+}
+
+TEST(Presets, DefaultCaptionsAndKeys) {
+    const char16_t* captions[] = {u"1920 x 1080", u"1440 x 900", u"1366 x 768",
+                                  u"1280 x 720",  u"1024 x 768", u"800 x 600"};
+    for (int i = 0; i < placement::kPresetCount; ++i)
+        EXPECT_EQ(placement::PresetCaption(placement::kPresetDefaults[i]), captions[i]);
+    EXPECT_EQ(placement::PresetCaption({-5, 480}), u"-5 x 480");
+    EXPECT_EQ(placement::PresetWidthKey(6), u"Size6Width");
+    EXPECT_EQ(placement::PresetHeightKey(1), u"Size1Height");
+}
+
+TEST(DialogButtons, TakeTheCallersCaptionsInTheFixedOrder) {
+    const auto layout = app::LayoutDialogButtons(
+        app::kButtonNo | app::kButtonYes | app::kButtonHelp, {u"Evet", u"Hayır"});
+    ASSERT_EQ(layout.size(), 3u);
+    EXPECT_EQ(layout[0].result, app::kResultYes);
+    EXPECT_EQ(layout[0].caption, u"Evet");
+    EXPECT_EQ(layout[1].result, app::kResultNo);
+    EXPECT_EQ(layout[1].caption, u"Hayır");
+    EXPECT_EQ(layout[2].result, app::kResultHelp);
+    EXPECT_EQ(layout[2].caption, u"Help");
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The data folder, settings.ini, the toggles, the message dialog and the preset windows.
+#include "app/main_window_ids.h"
+#include "app/settings.h"
+#include "placement/preset_forms.h"
+#include "support/app_form.h"
+#include "support/harness.h"
+#include "support/modal.h"
+#include "support/screenshot.h"
+#include "ui/controls.h"
+#include "ui/menu.h"
+#include "ui/message_dialog.h"
+#include "win32/error.h"
+#include "win32/file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::CreateTestForm;
+using testing_support::ModalWatcher;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+bool FolderExists(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST(DataFolder, IsTheExecutablesFolderWhenWritableElseTheApplicationData) {
+    TempDir exe;
+    TempDir appData;
+    EXPECT_EQ(app::SettleDataFolder(exe.path(), appData.path(), L"ZELTANA", L"Panewright"),
+              exe.path());
+    EXPECT_FALSE(FolderExists(appData.path() + L"ZELTANA"));
+    EXPECT_FALSE(win32::FileExists(exe.path() + L"chk.tmp")) << "the probe is deleted at once";
+
+    // A folder where the probe cannot be created counts as read-only.
+    WriteFileBytes(exe.path() + L"chk.tmp", "in the way");
+    EXPECT_FALSE(app::IsFolderWritable(exe.path()));
+    EXPECT_EQ(app::SettleDataFolder(exe.path(), appData.path(), L"ZELTANA", L"Panewright"),
+              appData.path() + L"ZELTANA\\Panewright\\");
+    EXPECT_TRUE(FolderExists(appData.path() + L"ZELTANA\\Panewright"));
+}
+
+TEST(Settings, TogglesAreWrittenAtOnceAsOnAndOff) {
+    auto form = CreateTestForm();
+    const std::wstring ini = form.folder() + L"settings.ini";
+    EXPECT_FALSE(win32::FileExists(ini)) << "nothing is written until a setting changes";
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::RunMissingApplication1, 0), 0);
+    EXPECT_EQ(ReadFileBytes(ini), "\xEF\xBB\xBF[Settings]\r\nRunMissingApplication=ON\r\n\r\n");
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::RunMissingApplication1, 0), 0);
+    EXPECT_EQ(ReadFileBytes(ini), "\xEF\xBB\xBF[Settings]\r\nRunMissingApplication=OFF\r\n\r\n");
+    EXPECT_FALSE(ui::IsMenuChecked(form->MainMenu(), app::ids::RunMissingApplication1));
+}
+
+TEST(Settings, OnlyTheExactTextsChangeTheBuiltInStates) {
+    auto form =
+        CreateTestForm(false, "[settings]\r\nResizeForcibly=off\r\nMinimizeToSystemTray=on\r\n"
+                              "runmissingapplication=ON\r\n");
+    EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::ResizeForcibly1));
+    EXPECT_FALSE(ui::IsMenuChecked(form->MainMenu(), app::ids::MinimizetoSystemTray1));
+    EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::RunMissingApplication1));
+
+    auto off =
+        CreateTestForm(false, "[Settings]\r\nResizeForcibly=OFF\r\nMinimizeToSystemTray=ON\r\n");
+    EXPECT_FALSE(ui::IsMenuChecked(off->MainMenu(), app::ids::ResizeForcibly1));
+    EXPECT_TRUE(ui::IsMenuChecked(off->MainMenu(), app::ids::MinimizetoSystemTray1));
+}
+
+TEST(Settings, AFileThatIsNotUtf8IsDeletedAndDefaultsApply) {
+    auto form = CreateTestForm(false, "[Settings]\r\nResizeForcibly=OFF\r\nSize1Width=\xFF\r\n");
+    EXPECT_FALSE(win32::FileExists(form.folder() + L"settings.ini"));
+    EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::ResizeForcibly1));
+}
+
+TEST(Settings, AFailedWriteLeavesTheEarlierFileWhole) {
+    TempDir dir;
+    const std::wstring path = dir.path() + L"settings.ini";
+    WriteFileBytes(path, "earlier");
+    // The temporary file's name is taken by a folder, so the write cannot even begin.
+    ::CreateDirectoryW((path + L".tmp~").c_str(), nullptr);
+    EXPECT_THROW(win32::WriteFileAtomically(path, "new contents"), win32::Win32Error);
+    EXPECT_EQ(ReadFileBytes(path), "earlier");
+
+    // A target that cannot be replaced (a folder) keeps no temporary file behind.
+    const std::wstring folder = dir.path() + L"target";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    EXPECT_THROW(win32::WriteFileAtomically(folder, "x"), win32::Win32Error);
+    EXPECT_FALSE(win32::FileExists(folder + L".tmp~"));
+}
+
+TEST(MessageDialog, UsesTheCallersCaptionsAndClosingIsNeverYes) {
+    ModalWatcher closing([](HWND dialog) { ModalWatcher::Close(dialog); });
+    const int closed = ui::CustomMessageDialog(
+        nullptr, L"Restart Application?", ui::DialogKind::Confirmation,
+        app::kButtonYes | app::kButtonNo, {u"Evet", u"Hay\u0131r"}, L"Confirmation");
+    EXPECT_TRUE(closing.seen());
+    EXPECT_EQ(closing.caption(), L"Confirmation");
+    EXPECT_TRUE(closing.hasText(L"Evet"));
+    EXPECT_TRUE(closing.hasText(L"Hay\u0131r"));
+    EXPECT_NE(closed, app::kResultYes);
+
+    ModalWatcher yes([](HWND dialog) { ModalWatcher::PressText(dialog, L"Evet"); });
+    EXPECT_EQ(ui::CustomMessageDialog(nullptr, L"?", ui::DialogKind::Confirmation,
+                                      app::kButtonYes | app::kButtonNo, {u"Evet"}, L"Confirmation"),
+              app::kResultYes);
+}
+
+TEST(Settings, ResetAnsweredNoChangesNothing) {
+    auto form = CreateTestForm(true, "[Settings]\r\nResizeForcibly=OFF\r\n");
+    ModalWatcher no([](HWND dialog) { ModalWatcher::PressText(dialog, L"No"); });
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::ResettoDefaults1, 0), 0);
+    EXPECT_TRUE(no.seen());
+    EXPECT_EQ(no.caption(), L"Confirmation");
+    EXPECT_TRUE(win32::FileExists(form.folder() + L"settings.ini"));
+    EXPECT_NE(form->hwnd(), nullptr);
+}
+
+HWND FindThreadWindow(const wchar_t* className) {
+    HWND found = nullptr;
+    testing_support::WaitUntil(
+        [&] { return (found = ::FindWindowW(className, nullptr)) != nullptr; }, 3000);
+    return found;
+}
+
+TEST(Presets, ThePickerShowsTheSixSizesAndFillsWidthAndHeight) {
+    auto form = CreateTestForm();
+    form->SpinEdit1().setValue(11);
+    form->SpinEdit2().setValue(22);
+    form->Button2Click();
+    HWND picker = FindThreadWindow(placement::TFormSelectDimension::kClassName);
+    ASSERT_NE(picker, nullptr);
+    const wchar_t* captions[] = {L"1920 x 1080", L"1440 x 900", L"1366 x 768",
+                                 L"1280 x 720",  L"1024 x 768", L"800 x 600"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ui::GetText(::GetDlgItem(picker, 201 + i)), captions[i]);
+    EXPECT_EQ(ui::GetText(::GetDlgItem(picker, 200)), L"Cancel");
+    testing_support::SaveScreenshotPng(picker, testing_support::ScreenshotPath(L"preset_picker"));
+
+    ::SendMessageW(picker, WM_COMMAND, MAKEWPARAM(203, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(picker, 203)));
+    EXPECT_FALSE(::IsWindow(picker));
+    EXPECT_EQ(form->SpinEdit3().value(), 1366);
+    EXPECT_EQ(form->SpinEdit4().value(), 768);
+    EXPECT_EQ(form->SpinEdit1().value(), 11);
+    EXPECT_EQ(form->SpinEdit2().value(), 22);
+    EXPECT_EQ(::GetFocus(), form->Button1());
+}
+
+TEST(Presets, EditingPresetSixSavesBothKeysAtOnce) {
+    auto form = CreateTestForm();
+    form->Button2Click();
+    HWND picker = FindThreadWindow(placement::TFormSelectDimension::kClassName);
+    ASSERT_NE(picker, nullptr);
+    {
+        // The drop-down arrow of the sixth button picks the preset to edit; its menu is closed.
+        testing_support::MenuDismisser dismiss;
+        NMBCDROPDOWN drop{};
+        drop.hdr.hwndFrom = ::GetDlgItem(picker, 206);
+        drop.hdr.idFrom = 206;
+        drop.hdr.code = BCN_DROPDOWN;
+        ::SendMessageW(picker, WM_NOTIFY, 206, reinterpret_cast<LPARAM>(&drop));
+    }
+    EXPECT_EQ(placement::EditedPreset, 6);
+    ::SendMessageW(picker, WM_COMMAND, MAKEWPARAM(100, 0), 0); // "Edit..."
+    HWND editor = FindThreadWindow(placement::TFormCustomSize::kClassName);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ui::GetText(editor), L"Edit");
+    EXPECT_EQ(ui::GetText(::GetDlgItem(editor, 2)), L"800");
+    EXPECT_EQ(ui::GetText(::GetDlgItem(editor, 5)), L"600");
+    ::SetWindowTextW(::GetDlgItem(editor, 2), L"640");
+    ::SetWindowTextW(::GetDlgItem(editor, 5), L"480");
+    // Enter in the Height field saves.
+    ::SendMessageW(::GetDlgItem(editor, 5), WM_KEYDOWN, VK_RETURN, 0);
+    testing_support::WaitUntil([&] { return !::IsWindow(editor); }, 3000);
+    EXPECT_FALSE(::IsWindow(editor));
+    const std::string ini = ReadFileBytes(form.folder() + L"settings.ini");
+    EXPECT_NE(ini.find("Size6Width=640\r\nSize6Height=480\r\n"), std::string::npos) << ini;
+
+    form->Button2Click();
+    HWND next = FindThreadWindow(placement::TFormSelectDimension::kClassName);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(ui::GetText(::GetDlgItem(next, 206)), L"640 x 480");
+    ::SendMessageW(next, WM_COMMAND, MAKEWPARAM(200, BN_CLICKED), 0); // Cancel
+    EXPECT_FALSE(::IsWindow(next));
+
+    // Esc closes an editor without saving.
+    placement::TFormCustomSize* again =
+        placement::TFormCustomSize::Open(form->Settings(), form->hwnd());
+    HWND againWindow = again->hwnd();
+    ::SetWindowTextW(::GetDlgItem(againWindow, 2), L"1");
+    ::SendMessageW(::GetDlgItem(againWindow, 2), WM_KEYDOWN, VK_ESCAPE, 0);
+    testing_support::WaitUntil([&] { return !::IsWindow(againWindow); }, 3000);
+    EXPECT_FALSE(::IsWindow(againWindow));
+    EXPECT_EQ(ReadFileBytes(form.folder() + L"settings.ini"), ini);
+}
+
+} // namespace
