@@ -6,7 +6,10 @@
 #include "core/text.h"
 #include "inventory/desktop_win32.h"
 #include "inventory/window_list_win32.h"
+#include "layout/layout_csv.h"
+#include "layout/run_key_win32.h"
 #include "placement/preset_forms.h"
+#include "win32/file.h"
 #include "ui/message_box.h"
 #include "ui/message_dialog.h"
 #include "i18n/translate.h"
@@ -17,14 +20,20 @@
 #include "win32/error.h"
 #include "win32/text.h"
 
+#include <commdlg.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace app {
 
 namespace {
+
+// A layout file is a few kilobytes; anything this large is not one, and reading it line by
+// line would keep the program busy for minutes.
+constexpr std::size_t kMaxLayoutBytes = 8u << 20;
 
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;
@@ -132,6 +141,11 @@ void TAppForm::FormCreate() {
         ui::SetMenuChecked(mainMenu_, ids::RunMissingApplication1, true);
     if (settingsFile_.ReadString(u"ResizeForcibly") == u"OFF")
         ui::SetMenuChecked(mainMenu_, ids::ResizeForcibly1, false);
+
+    ui::SetMenuChecked(mainMenu_, ids::AutoLoadatStartup1,
+                       !layout::RunKey(RunKeyPath()).Read(Identity().AppTitle).empty());
+    if (win32::FileExists(MemoryFile()))
+        setMemoryItemsEnabled(true);
     trayIcon1_.attach(hwnd(), kTrayId, kTrayMessage, appIconSmall_);
     taskbarCreatedMessage_ = ::RegisterWindowMessageW(L"TaskbarCreated");
 
@@ -334,6 +348,124 @@ void TAppForm::TimerStartTimer() {
 
 void TAppForm::TimerAutoStartTimer() {
     timerAutoStart_.setEnabled(false);
+    if (options_.arguments.empty())
+        return;
+    std::wstring first = options_.arguments.front();
+    ::CharLowerBuffW(first.data(), static_cast<DWORD>(first.size()));
+    if (first != L"/auto")
+        return;
+    // A click on the menu item: it does nothing while the item is disabled (no memory file).
+    if (ui::IsMenuEnabled(mainMenu_, ids::Load1))
+        Load1Click();
+    minimizeApplication();
+}
+
+void TAppForm::minimizeApplication() {
+    ::ShowWindow(hwnd(), SW_MINIMIZE);
+}
+
+std::wstring TAppForm::RunKeyPath() const {
+    return options_.runKeyPath.empty() ? std::wstring(layout::kRunKeyPath) : options_.runKeyPath;
+}
+
+void TAppForm::setMemoryItemsEnabled(bool enabled) {
+    for (UINT id : {ids::Load1, ids::AutoLoadatStartup1, ids::Clear1})
+        ui::SetMenuEnabled(mainMenu_, id, enabled);
+}
+
+void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
+    std::vector<layout::LayoutRecord> records;
+    for (int row = 0; row < listView1_.itemCount(); ++row) {
+        const auto cell = [&](int column) { return win32::U16(listView1_.itemText(row, column)); };
+        records.push_back(
+            {cell(kTitle), cell(kFilename), cell(kLeft), cell(kTop), cell(kWidth), cell(kHeight)});
+    }
+    win32::WriteFileAtomically(fileName, layout::WriteLayout(records));
+}
+
+void TAppForm::DosyadanYukle(const std::wstring& fileName) {
+    const std::string bytes = win32::ReadWholeFile(fileName, kMaxLayoutBytes);
+    const std::vector<layout::LayoutRecord> records = layout::ReadLayout(bytes, &win32::DecodeAnsi);
+    for (const layout::LayoutRecord& r : records) {
+        // Text files hold no NUL characters; this one is something else.
+        std::u16string_view fields[] = {r.title, r.filename, r.left, r.top, r.width, r.height};
+        if (std::any_of(std::begin(fields), std::end(fields),
+                        [](std::u16string_view f) { return f.find(u'\0') != f.npos; }))
+            throw win32::UserError(fileName + L": " +
+                                   win32::W(i18n::Translate(u"The file is not a layout file.")));
+    }
+    for (const layout::LayoutRecord& record : records) {
+        // No listed window has an empty title: such a line would move whatever untitled
+        // window the system found first.
+        if (record.title.empty())
+            continue;
+        SimdiResizeEt(0, win32::W(record.title), win32::W(record.filename),
+                      {record.left, record.top, record.width, record.height}, false);
+    }
+}
+
+namespace {
+
+constexpr wchar_t kLayoutFilter[] = L"CSV File (*.csv)\0*.csv\0Any File (*.*)\0*.*\0";
+
+// Runs a layout-file dialog; empty when the user cancels.
+std::wstring AskLayoutFile(HWND owner, bool save) {
+    wchar_t file[MAX_PATH * 4] = {};
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = kLayoutFilter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+    ofn.lpstrDefExt = L"csv";
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    if (save) {
+        ofn.Flags |= OFN_OVERWRITEPROMPT;
+        return ::GetSaveFileNameW(&ofn) ? std::wstring(file) : std::wstring();
+    }
+    return ::GetOpenFileNameW(&ofn) ? std::wstring(file) : std::wstring();
+}
+
+} // namespace
+
+void TAppForm::Savetofile1Click() {
+    const std::wstring file = AskLayoutFile(hwnd(), true);
+    if (!file.empty())
+        ListeyiDosyayaKaydet(file);
+}
+
+void TAppForm::Loadfromfile1Click() {
+    const std::wstring file = AskLayoutFile(hwnd(), false);
+    if (!file.empty())
+        DosyadanYukle(file); // an error skips the refresh below
+    ButtonRefreshClick();
+}
+
+void TAppForm::Save1Click() {
+    ListeyiDosyayaKaydet(MemoryFile());
+    setMemoryItemsEnabled(true);
+}
+
+void TAppForm::Load1Click() {
+    DosyadanYukle(MemoryFile());
+}
+
+void TAppForm::Clear1Click() {
+    ::DeleteFileW(MemoryFile().c_str());
+    if (ui::IsMenuChecked(mainMenu_, ids::AutoLoadatStartup1))
+        AutoLoadatStartup1Click();
+    setMemoryItemsEnabled(false);
+}
+
+void TAppForm::AutoLoadatStartup1Click() {
+    const layout::RunKey runKey(RunKeyPath());
+    if (ui::IsMenuChecked(mainMenu_, ids::AutoLoadatStartup1)) {
+        ui::SetMenuChecked(mainMenu_, ids::AutoLoadatStartup1, false);
+        runKey.Delete(Identity().AppTitle);
+    } else {
+        ui::SetMenuChecked(mainMenu_, ids::AutoLoadatStartup1, true);
+        runKey.Write(Identity().AppTitle, layout::AutoStartCommand(options_.exePath));
+    }
 }
 
 void TAppForm::TimerCheckerTimer() {}
@@ -671,6 +803,24 @@ void TAppForm::onCommand(UINT id, UINT source, HWND control) {
         break;
     case ids::Removefromlist1:
         Removefromlist1Click();
+        break;
+    case ids::Savetofile1:
+        Savetofile1Click();
+        break;
+    case ids::Loadfromfile1:
+        Loadfromfile1Click();
+        break;
+    case ids::Save1:
+        Save1Click();
+        break;
+    case ids::Load1:
+        Load1Click();
+        break;
+    case ids::Clear1:
+        Clear1Click();
+        break;
+    case ids::AutoLoadatStartup1:
+        AutoLoadatStartup1Click();
         break;
     case ids::RunMissingApplication1:
         RunMissingApplication1Click();

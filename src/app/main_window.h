@@ -22,6 +22,7 @@ struct AppOptions {
         exePath; // our executable: its version resource names us, its folder may hold our data
     std::vector<std::wstring> arguments; // command-line arguments after the program's name
     bool quitOnClose = true;             // end the message loop when the window is destroyed
+    std::wstring runKeyPath;             // the per-user Run key; empty: the system's
 };
 
 // Columns of ListView1; sub-item n is column n.
@@ -97,6 +98,16 @@ public:
     void TimerLockTimer();
     void Button1DropDownClick();
     void Button2Click();
+    void ListeyiDosyayaKaydet(const std::wstring& fileName);
+    void DosyadanYukle(const std::wstring& fileName);
+    void Savetofile1Click();
+    void Loadfromfile1Click();
+    void Save1Click();
+    void Load1Click();
+    void Clear1Click();
+    void AutoLoadatStartup1Click();
+    std::wstring MemoryFile() const { return dataFolder_ + L"memory.csv"; }
+    std::wstring RunKeyPath() const;
 
     const std::wstring& DataFolder() const { return dataFolder_; }
     SettingsFile& Settings() { return settingsFile_; }
@@ -130,6 +141,8 @@ private:
     void removeSelectedRows();
     void toggleSetting(UINT id, std::u16string_view key);
     void takeLock(bool dimensionsOnly);
+    void setMemoryItemsEnabled(bool enabled);
+    void minimizeApplication();
     LRESULT ListView1CustomDrawItem(NMLVCUSTOMDRAW& draw);
     void writeGeometryCells(int row, const inventory::WindowGeometry& geometry);
     bool commandEnabled(UINT id) const;

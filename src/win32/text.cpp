@@ -2,7 +2,23 @@
 
 #include "core/text.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+
 namespace win32 {
+
+std::u16string DecodeAnsi(std::string_view bytes) {
+    if (bytes.empty())
+        return {};
+    const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length);
+    return U16(text);
+}
 
 std::string NarrowForLog(std::wstring_view text) {
     return core::EncodeUtf8(U16(text));

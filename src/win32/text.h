@@ -16,6 +16,9 @@ inline std::u16string U16(std::wstring_view text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// Text in the machine's ANSI code page.
+std::u16string DecodeAnsi(std::string_view bytes);
+
 // UTF-8 for std::exception::what(); never used to find anything again.
 std::string NarrowForLog(std::wstring_view text);
 std::wstring Widen(std::string_view utf8);

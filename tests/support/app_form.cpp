@@ -11,13 +11,16 @@ std::wstring CopyProgramTo(const std::wstring& folder) {
     return target;
 }
 
-TestForm CreateTestForm(bool runStart, const std::string& settingsIni) {
+TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
+                        const std::vector<std::wstring>& arguments) {
     TestForm test;
     if (!settingsIni.empty())
         WriteFileBytes(test.dir_.path() + L"settings.ini", settingsIni);
     app::AppOptions options;
     options.exePath = CopyProgramTo(test.dir_.path());
     options.quitOnClose = false;
+    options.arguments = arguments;
+    options.runKeyPath = kTestRunKey;
     test.form_ = std::make_unique<app::TAppForm>(options);
     test.form_->Create();
     if (runStart) {

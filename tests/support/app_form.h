@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -21,7 +22,7 @@ public:
     void reset() { form_.reset(); }
 
 private:
-    friend TestForm CreateTestForm(bool, const std::string&);
+    friend TestForm CreateTestForm(bool, const std::string&, const std::vector<std::wstring>&);
     TestForm() = default;
     TempDir dir_;
     std::unique_ptr<app::TAppForm> form_;
@@ -29,7 +30,12 @@ private:
 
 // `settingsIni` is written as "settings.ini" beside the copy first, when not empty.
 // With `runStart`, the start's one-shot timers have run when this returns.
-TestForm CreateTestForm(bool runStart = true, const std::string& settingsIni = "");
+// The program's command-line arguments are `arguments`; its Run key is kTestRunKey.
+TestForm CreateTestForm(bool runStart = true, const std::string& settingsIni = "",
+                        const std::vector<std::wstring>& arguments = {});
+
+// Tests keep the logon start out of the real Run key.
+inline constexpr wchar_t kTestRunKey[] = L"Software\\PanewrightTests\\Run";
 
 // Copies panewright.exe into `folder`; returns the copy's path.
 std::wstring CopyProgramTo(const std::wstring& folder);

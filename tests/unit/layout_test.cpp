@@ -1,0 +1,120 @@
+#include "layout/layout_csv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using layout::LayoutRecord;
+
+// Windows-1252, as the ANSI code page of a Western machine.
+std::u16string DecodeWindows1252(std::string_view bytes) {
+    static const char16_t k80to9F[32] = {
+        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    std::u16string text;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text.push_back(b >= 0x80 && b < 0xA0 ? k80to9F[b - 0x80] : static_cast<char16_t>(b));
+    }
+    return text;
+}
+
+std::vector<LayoutRecord> Read(const std::string& bytes) {
+    return layout::ReadLayout(bytes, &DecodeWindows1252);
+}
+
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = static_cast<char>(c >> 8);
+        const char low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+const LayoutRecord kReport{u"Report, 2024", u"C:\\Apps\\rep.exe", u"10", u"20", u"800", u"600"};
+
+TEST(LayoutWriter, QuotesOnlyCommasAndQuotesAndEndsEveryLineWithCrLf) {
+    EXPECT_EQ(layout::WriteLayout({kReport}),
+              "\xEF\xBB\xBF\"Report, 2024\",C:\\Apps\\rep.exe,10,20,800,600\r\n");
+    EXPECT_EQ(layout::WriteLayout({{u"Say \"hi\"", u"", u"", u"", u"", u""},
+                                   {u"two\nlines", u"x.exe", u"-1", u"0", u"1", u"2"}}),
+              "\xEF\xBB\xBF\"Say \"\"hi\"\"\",,,,,\r\ntwo\nlines,x.exe,-1,0,1,2\r\n");
+    EXPECT_EQ(layout::WriteLayout({}), "\xEF\xBB\xBF");
+}
+
+TEST(LayoutReader, ReadsWhatTheWriterWrites) {
+    const std::vector<LayoutRecord> records = {
+        kReport,
+        {u"Say \"hi\" now", u"C:\\a.exe", u"1", u"2", u"3", u"4"},
+        {u"Ünïcödé 漢字 \U0001F600", u"C:\\Program Files\\b.exe", u"-32000", u"-32000", u"5", u"6"},
+        {u"trailing space ", u"", u"", u"", u"", u""},
+    };
+    EXPECT_EQ(Read(layout::WriteLayout(records)), records);
+    EXPECT_TRUE(Read(layout::WriteLayout({})).empty());
+}
+
+TEST(LayoutReader, FollowsTheSplittingRules) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<LayoutRecord> expected;
+    } cases[] = {
+        {"LF only, no byte-order mark",
+         "A,a.exe,1,2,3,4\nB,b.exe,5,6,7,8\n",
+         {{u"A", u"a.exe", u"1", u"2", u"3", u"4"}, {u"B", u"b.exe", u"5", u"6", u"7", u"8"}}},
+        {"lone CR",
+         "A,,1,2,3,4\rB",
+         {{u"A", u"", u"1", u"2", u"3", u"4"}, {u"B", u"", u"", u"", u"", u""}}},
+        {"a title beginning with a quote loses it",
+         "\"\"\"Quoted\",x,1,2,3,4\r\n",
+         {{u"Quoted", u"x", u"1", u"2", u"3", u"4"}}},
+        {"a header line is a record",
+         "Title,Filename,Left,Top,Width,Height\r\n",
+         {{u"Title", u"Filename", u"Left", u"Top", u"Width", u"Height"}}},
+        {"only title and executable",
+         "Editor,C:\\e.exe\r\n",
+         {{u"Editor", u"C:\\e.exe", u"", u"", u"", u""}}},
+        {"fields beyond the sixth",
+         "A,b,1,2,3,4,extra,more\r\n",
+         {{u"A", u"b", u"1", u"2", u"3", u"4"}}},
+        {"trailing comma, spaces kept",
+         " A , b ,1,2,3,\r\n",
+         {{u" A ", u" b ", u"1", u"2", u"3", u""}}},
+        {"unclosed quote runs to the end",
+         "\"A,b,1,2\r\n",
+         {{u"A,b,1,2", u"", u"", u"", u"", u""}}},
+        {"empty line", "\r\nA\r\n", {{}, {u"A", u"", u"", u"", u"", u""}}},
+        {"line break in a title cuts it",
+         "\xEF\xBB\xBFtwo\nlines,x,1,2,3,4\r\n",
+         {{u"two", u"", u"", u"", u"", u""}, {u"lines", u"x", u"1", u"2", u"3", u"4"}}},
+        {"ANSI when not UTF-8",
+         "Caf\xE9 \x80,x.exe,1,2,3,4\r\n",
+         {{u"Caf\u00e9 \u20ac", u"x.exe", u"1", u"2", u"3", u"4"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.bytes), c.expected) << c.name;
+}
+
+TEST(LayoutReader, HonoursUtf16ByteOrderMarks) {
+    const std::u16string text =
+        u"\"Report, 2024\",C:\\Apps\\rep.exe,10,20,800,600\r\nZ\u00fcrich \u4e2d,,1,2,3,4";
+    for (bool bigEndian : {false, true}) {
+        const auto records = Read(Utf16(text, bigEndian));
+        ASSERT_EQ(records.size(), 2u) << bigEndian;
+        EXPECT_EQ(records[0], kReport);
+        EXPECT_EQ(records[1].title, u"Z\u00fcrich \u4e2d");
+    }
+}
+
+TEST(LayoutReader, SurvivesBinaryInput) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.push_back(static_cast<char>((i * 7919) & 0xFF));
+    EXPECT_NO_THROW(Read(binary));
+    EXPECT_NO_THROW(Read(std::string("\xFF\xFE\x01", 3))); // odd UTF-16 length
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// Layout files and the memory slot against real fixture windows under Wine.
+#include "app/main_window_ids.h"
+#include "layout/run_key_win32.h"
+#include "support/app_form.h"
+#include "support/harness.h"
+#include "support/modal.h"
+#include "ui/menu.h"
+#include "win32/error.h"
+#include "win32/file.h"
+#include "win32/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::CreateTestForm;
+using testing_support::FindRow;
+using testing_support::FixtureOptions;
+using testing_support::FixtureProcess;
+using testing_support::ReadFileBytes;
+using testing_support::SelectRows;
+using testing_support::TempDir;
+using testing_support::WaitUntil;
+using testing_support::WriteFileBytes;
+
+FixtureOptions At(const std::wstring& title, int left, int top, int width, int height) {
+    FixtureOptions options;
+    options.title = title;
+    options.rect = RECT{left, top, width, height};
+    return options;
+}
+
+bool IsAt(HWND hwnd, int left, int top, int width, int height) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r.left == left && r.top == top && r.right - r.left == width &&
+           r.bottom - r.top == height;
+}
+
+void Move(HWND hwnd, int left, int top, int width, int height) {
+    ::SetWindowPos(hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string Utf8(const std::wstring& text) {
+    return win32::NarrowForLog(text);
+}
+
+TEST(LayoutFile, SavedWindowsGoBackWhereTheyWere) {
+    FixtureProcess a(At(L"PW layout, A", 10, 20, 300, 200));
+    FixtureProcess b(At(L"PW \"layout\" B", 40, 50, 320, 210));
+    auto form = CreateTestForm();
+    form->ButtonRefreshClick();
+    form->TimerGetProcessInfoTimer();
+    const std::wstring file = form.folder() + L"layout.csv";
+    form->ListeyiDosyayaKaydet(file);
+    const std::string bytes = ReadFileBytes(file);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(bytes.find("\"PW layout, A\"," + Utf8(FixtureProcess::DefaultPath()) +
+                         ",10,20,300,200\r\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("\"PW \"\"layout\"\" B\","), std::string::npos);
+
+    Move(a.window(), 500, 400, 100, 100);
+    Move(b.window(), 600, 300, 150, 120);
+    form->DosyadanYukle(file);
+    EXPECT_TRUE(IsAt(a.window(), 10, 20, 300, 200));
+    EXPECT_TRUE(IsAt(b.window(), 40, 50, 320, 210));
+}
+
+TEST(LayoutFile, RunMissingApplicationStartsTheProgramOfALine) {
+    TempDir dir;
+    // Started without arguments, the fixture opens its default window "Fixture".
+    ASSERT_EQ(::FindWindowW(nullptr, L"Fixture"), nullptr);
+    const std::wstring file = dir.path() + L"start.csv";
+    WriteFileBytes(file, "Fixture," + Utf8(FixtureProcess::DefaultPath()) + ",33,44,250,150\r\n");
+    auto form = CreateTestForm();
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::RunMissingApplication1, 0), 0);
+    form->DosyadanYukle(file);
+    HWND started = nullptr;
+    WaitUntil([&] { return (started = ::FindWindowW(nullptr, L"Fixture")) != nullptr; }, 10000);
+    ASSERT_NE(started, nullptr);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(started, &pid);
+    EXPECT_TRUE(IsAt(started, 33, 44, 250, 150))
+        << "placed in the same load, after the 500 ms wait";
+    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    ::TerminateProcess(process, 0);
+    ::WaitForSingleObject(process, 5000);
+    ::CloseHandle(process);
+}
+
+TEST(LayoutFile, BadFilesReportTheirReasonAndApplyNothing) {
+    FixtureProcess a(At(L"PW untouched", 10, 20, 300, 200));
+    auto form = CreateTestForm();
+    TempDir dir;
+    try {
+        form->DosyadanYukle(dir.path() + L"missing.csv");
+        ADD_FAILURE() << "no error for a missing file";
+    } catch (const win32::Win32Error& e) {
+        EXPECT_EQ(e.code(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    }
+    // Binary: a NUL byte in a would-be line for the window.
+    const std::wstring binary = dir.path() + L"binary.csv";
+    WriteFileBytes(binary, std::string("PW untouched,,1,2,3,4\r\n\x00\x01\x02", 27));
+    EXPECT_THROW(form->DosyadanYukle(binary), win32::UserError);
+    // Huge: refused before anything is read line by line.
+    const std::wstring huge = dir.path() + L"huge.csv";
+    WriteFileBytes(huge, "PW untouched,,1,2,3,4\r\n" + std::string(9u << 20, 'x'));
+    EXPECT_THROW(form->DosyadanYukle(huge), win32::UserError);
+    EXPECT_TRUE(IsAt(a.window(), 10, 20, 300, 200));
+
+    // Lines with bad numbers place nothing, and later lines still run.
+    const std::wstring mixed = dir.path() + L"mixed.csv";
+    WriteFileBytes(mixed, "PW untouched,,1,2,x,4\r\n,,5,5,5,5\r\nPW untouched,,70,80,310,220\r\n");
+    form->DosyadanYukle(mixed);
+    EXPECT_TRUE(IsAt(a.window(), 70, 80, 310, 220));
+}
+
+TEST(LayoutFile, LoadFromFileRefreshesEvenWhenCancelled) {
+    FixtureProcess a(At(L"PW cancel", 10, 20, 300, 200));
+    auto form = CreateTestForm();
+    form->ButtonRefreshClick();
+    SelectRows(*form, {FindRow(*form, L"PW cancel")});
+    form->Removefromlist1Click();
+    ASSERT_EQ(FindRow(*form, L"PW cancel"), -1);
+    testing_support::ModalWatcher cancel(
+        [](HWND dialog) { testing_support::ModalWatcher::PressId(dialog, IDCANCEL); });
+    form->Loadfromfile1Click();
+    EXPECT_TRUE(cancel.seen());
+    EXPECT_GE(FindRow(*form, L"PW cancel"), 0);
+}
+
+TEST(MemorySlot, FollowsTheEnablingRuleAndClearRemovesTheRunValue) {
+    const layout::RunKey runKey(testing_support::kTestRunKey);
+    auto form = CreateTestForm();
+    HMENU menu = form->MainMenu();
+    using namespace app::ids;
+    for (UINT id : {AutoLoadatStartup1, Clear1, Load1})
+        EXPECT_FALSE(ui::IsMenuEnabled(menu, id));
+    // A disabled item ignores its shortcut.
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Clear1, 1), 0);
+    EXPECT_FALSE(win32::FileExists(form->MemoryFile()));
+
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Save1, 1), 0); // Ctrl+2
+    EXPECT_TRUE(win32::FileExists(form->MemoryFile()));
+    EXPECT_EQ(form->MemoryFile(), form.folder() + L"memory.csv");
+    for (UINT id : {AutoLoadatStartup1, Clear1, Load1})
+        EXPECT_TRUE(ui::IsMenuEnabled(menu, id));
+
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(AutoLoadatStartup1, 0), 0);
+    EXPECT_TRUE(ui::IsMenuChecked(menu, AutoLoadatStartup1));
+    EXPECT_EQ(runKey.Read(L"ZELTANA - Panewright"),
+              L"\"" + form.folder() + L"panewright.exe\" /auto");
+
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Clear1, 1), 0); // Ctrl+0
+    EXPECT_FALSE(win32::FileExists(form->MemoryFile()));
+    EXPECT_EQ(runKey.Read(L"ZELTANA - Panewright"), L"");
+    EXPECT_FALSE(ui::IsMenuChecked(menu, AutoLoadatStartup1));
+    for (UINT id : {AutoLoadatStartup1, Clear1, Load1})
+        EXPECT_FALSE(ui::IsMenuEnabled(menu, id));
+}
+
+TEST(MemorySlot, TheStartReadsTheRunValueAndTheMemoryFile) {
+    const layout::RunKey runKey(testing_support::kTestRunKey);
+    runKey.Write(L"ZELTANA - Panewright", L"\"C:\\old\\panewright.exe\" /auto");
+    auto form = CreateTestForm(false);
+    EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::AutoLoadatStartup1));
+    EXPECT_FALSE(ui::IsMenuEnabled(form->MainMenu(), app::ids::AutoLoadatStartup1));
+    runKey.Delete(L"ZELTANA - Panewright");
+}
+
+// panewright.exe itself, started as the logon start would start it.
+TEST(MemorySlot, AutoAppliesTheSlotAndMinimisesOnlyForAFirstArgument) {
+    FixtureProcess a(At(L"PW auto A", 10, 20, 300, 200));
+    FixtureProcess b(At(L"PW auto B", 40, 50, 320, 210));
+    TempDir dir;
+    const std::wstring exe = testing_support::CopyProgramTo(dir.path());
+    WriteFileBytes(dir.path() + L"memory.csv",
+                   "\xEF\xBB\xBFPW auto A,,111,122,333,244\r\nPW auto B,,155,166,277,188\r\n");
+
+    ChildProcess second = ChildProcess::Start(exe, {L"/x", L"/auto"});
+    HWND secondWindow = second.waitForWindow(L"ZELTANA - Panewright");
+    ASSERT_NE(secondWindow, nullptr);
+    WaitUntil([] { return false; }, 1000);
+    EXPECT_TRUE(IsAt(a.window(), 10, 20, 300, 200));
+    EXPECT_FALSE(::IsIconic(secondWindow));
+    second.terminate();
+
+    ChildProcess program = ChildProcess::Start(exe, {L"/AUTO"});
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return IsAt(a.window(), 111, 122, 333, 244) && IsAt(b.window(), 155, 166, 277, 188);
+        },
+        15000));
+    HWND main = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            main = testing_support::FindProcessWindow(program.pid(), L"ZELTANA - Panewright");
+            return main != nullptr && ::IsIconic(main);
+        },
+        15000));
+}
+
+} // namespace
