@@ -7,8 +7,6 @@
 #include "support/harness.h"
 
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,9 +14,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    testing_support::InitializeUiThread();
     const int perProcess = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     constexpr int kWindows = 200;
     constexpr int kRounds = 3;

@@ -8,8 +8,6 @@
 #include "support/harness.h"
 
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,9 +60,7 @@ std::size_t Floor() {
 } // namespace
 
 int main(int argc, char** argv) {
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    testing_support::InitializeUiThread();
     const int perProcess = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     constexpr int kRepeats = 15;
 

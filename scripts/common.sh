@@ -154,3 +154,13 @@ prepare_wine_prefix() {
         touch "$prefix/.panewright-ready"
     fi
 }
+
+# A private display and the test prefix with Wine's services already running: started from
+# inside a test, they would keep the runner's output pipe open until its time-out.
+start_wine_session() {
+    start_xvfb
+    trap 'wineserver -k >/dev/null 2>&1 || true; kill "$XVFB_PID" 2>/dev/null || true' EXIT
+    prepare_wine_prefix "$BUILD/wine-test" 1280x800
+    wineserver -p
+    wine cmd.exe /c exit >/dev/null 2>&1 || true
+}

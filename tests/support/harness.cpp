@@ -4,6 +4,8 @@
 #include "win32/error.h"
 #include "win32/module.h"
 
+#include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <utility>
@@ -132,6 +134,20 @@ void ChildProcess::terminate() {
     ::CloseHandle(process_);
     process_ = nullptr;
     pid_ = 0;
+}
+
+FixtureOptions FixtureAt(const std::wstring& title, int left, int top, int width, int height) {
+    FixtureOptions options;
+    options.title = title;
+    options.rect = RECT{left, top, width, height};
+    return options;
+}
+
+void InitializeUiThread() {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
+                                                        ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
 }
 
 std::wstring FixtureProcess::DefaultPath() {

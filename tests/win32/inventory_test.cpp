@@ -18,27 +18,21 @@ using app::kWidth;
 using inventory::ToHandle;
 using testing_support::CreateTestForm;
 using testing_support::FindRow;
+using testing_support::FixtureAt;
 using testing_support::FixtureOptions;
 using testing_support::FixtureProcess;
 using testing_support::SelectRows;
-
-FixtureOptions At(const std::wstring& title, int left, int top, int width, int height) {
-    FixtureOptions options;
-    options.title = title;
-    options.rect = RECT{left, top, width, height};
-    return options;
-}
 
 std::wstring Cell(app::TAppForm& form, int row, int column) {
     return form.ListView1().itemText(row, column);
 }
 
 TEST(WindowList, ListsVisibleUnownedTitledWindowsWithTheirExecutable) {
-    FixtureOptions owner = At(L"PW owner", 50, 50, 300, 200);
+    FixtureOptions owner = FixtureAt(L"PW owner", 50, 50, 300, 200);
     owner.ownedDialog = true;
     FixtureProcess withDialog(owner);
-    FixtureProcess blank(At(L"   ", 60, 60, 200, 150));
-    FixtureProcess spaced(At(L"  PW spaced \u00e9\u4e2d  ", 70, 70, 200, 150));
+    FixtureProcess blank(FixtureAt(L"   ", 60, 60, 200, 150));
+    FixtureProcess spaced(FixtureAt(L"  PW spaced \u00e9\u4e2d  ", 70, 70, 200, 150));
     ASSERT_TRUE(testing_support::WaitUntil(
         [&] { return ::FindWindowW(nullptr, L"PW owner - owned dialog") != nullptr; }));
 
@@ -62,7 +56,7 @@ TEST(WindowList, ListsVisibleUnownedTitledWindowsWithTheirExecutable) {
 }
 
 TEST(WindowList, GeometryCellsReadZeroUntilThePassFillsThem) {
-    FixtureProcess window(At(L"PW geometry", 120, 130, 300, 200));
+    FixtureProcess window(FixtureAt(L"PW geometry", 120, 130, 300, 200));
     auto form = CreateTestForm();
     form->ButtonRefreshClick();
     const int row = FindRow(*form, L"PW geometry");
@@ -80,8 +74,8 @@ TEST(WindowList, GeometryCellsReadZeroUntilThePassFillsThem) {
 }
 
 TEST(WindowList, SelectionFollowsTheTitleAcrossARebuild) {
-    FixtureProcess first(At(L"PW select A", 40, 40, 200, 150));
-    FixtureProcess second(At(L"PW select B", 80, 80, 200, 150));
+    FixtureProcess first(FixtureAt(L"PW select A", 40, 40, 200, 150));
+    FixtureProcess second(FixtureAt(L"PW select B", 80, 80, 200, 150));
     auto form = CreateTestForm();
     form->ButtonRefreshClick();
     const int row = FindRow(*form, L"PW select B");
@@ -99,7 +93,7 @@ TEST(WindowList, SelectionFollowsTheTitleAcrossARebuild) {
 }
 
 TEST(WindowList, ARowClickReadsTheWindowAndFindsAReopenedOneByTitle) {
-    auto fixture = std::make_unique<FixtureProcess>(At(L"PW click", 210, 220, 330, 240));
+    auto fixture = std::make_unique<FixtureProcess>(FixtureAt(L"PW click", 210, 220, 330, 240));
     auto form = CreateTestForm();
     form->ButtonRefreshClick();
     const int row = FindRow(*form, L"PW click");
@@ -115,7 +109,7 @@ TEST(WindowList, ARowClickReadsTheWindowAndFindsAReopenedOneByTitle) {
 
     // Closed and opened again elsewhere: the stale handle is replaced by the new one.
     fixture.reset();
-    fixture = std::make_unique<FixtureProcess>(At(L"PW click", 15, 25, 250, 180));
+    fixture = std::make_unique<FixtureProcess>(FixtureAt(L"PW click", 15, 25, 250, 180));
     form->ListView1Click();
     EXPECT_EQ(Cell(*form, row, kHandle), std::to_wstring(ToHandle(fixture->window())));
     EXPECT_EQ(form->SpinEdit1().value(), 15);
@@ -136,9 +130,9 @@ TEST(WindowList, ARowClickReadsTheWindowAndFindsAReopenedOneByTitle) {
 }
 
 TEST(WindowList, DeleteAndRemoveTakeAllSelectedRowsUntilTheNextRefresh) {
-    FixtureProcess a(At(L"PW remove A", 10, 10, 200, 150));
-    FixtureProcess b(At(L"PW remove B", 20, 20, 200, 150));
-    FixtureProcess c(At(L"PW remove C", 30, 30, 200, 150));
+    FixtureProcess a(FixtureAt(L"PW remove A", 10, 10, 200, 150));
+    FixtureProcess b(FixtureAt(L"PW remove B", 20, 20, 200, 150));
+    FixtureProcess c(FixtureAt(L"PW remove C", 30, 30, 200, 150));
     auto form = CreateTestForm();
     for (int pass = 0; pass < 2; ++pass) {
         form->ButtonRefreshClick();

@@ -16,6 +16,7 @@ namespace {
 using testing_support::ChildProcess;
 using testing_support::CreateTestForm;
 using testing_support::FindRow;
+using testing_support::FixtureAt;
 using testing_support::FixtureOptions;
 using testing_support::FixtureProcess;
 using testing_support::ReadFileBytes;
@@ -23,13 +24,6 @@ using testing_support::SelectRows;
 using testing_support::TempDir;
 using testing_support::WaitUntil;
 using testing_support::WriteFileBytes;
-
-FixtureOptions At(const std::wstring& title, int left, int top, int width, int height) {
-    FixtureOptions options;
-    options.title = title;
-    options.rect = RECT{left, top, width, height};
-    return options;
-}
 
 bool IsAt(HWND hwnd, int left, int top, int width, int height) {
     RECT r{};
@@ -47,8 +41,8 @@ std::string Utf8(const std::wstring& text) {
 }
 
 TEST(LayoutFile, SavedWindowsGoBackWhereTheyWere) {
-    FixtureProcess a(At(L"PW layout, A", 10, 20, 300, 200));
-    FixtureProcess b(At(L"PW \"layout\" B", 40, 50, 320, 210));
+    FixtureProcess a(FixtureAt(L"PW layout, A", 10, 20, 300, 200));
+    FixtureProcess b(FixtureAt(L"PW \"layout\" B", 40, 50, 320, 210));
     auto form = CreateTestForm();
     form->ButtonRefreshClick();
     form->TimerGetProcessInfoTimer();
@@ -91,7 +85,7 @@ TEST(LayoutFile, RunMissingApplicationStartsTheProgramOfALine) {
 }
 
 TEST(LayoutFile, BadFilesReportTheirReasonAndApplyNothing) {
-    FixtureProcess a(At(L"PW untouched", 10, 20, 300, 200));
+    FixtureProcess a(FixtureAt(L"PW untouched", 10, 20, 300, 200));
     auto form = CreateTestForm();
     TempDir dir;
     try {
@@ -118,7 +112,7 @@ TEST(LayoutFile, BadFilesReportTheirReasonAndApplyNothing) {
 }
 
 TEST(LayoutFile, LoadFromFileRefreshesEvenWhenCancelled) {
-    FixtureProcess a(At(L"PW cancel", 10, 20, 300, 200));
+    FixtureProcess a(FixtureAt(L"PW cancel", 10, 20, 300, 200));
     auto form = CreateTestForm();
     form->ButtonRefreshClick();
     SelectRows(*form, {FindRow(*form, L"PW cancel")});
@@ -172,8 +166,8 @@ TEST(MemorySlot, TheStartReadsTheRunValueAndTheMemoryFile) {
 
 // panewright.exe itself, started as the logon start would start it.
 TEST(MemorySlot, AutoAppliesTheSlotAndMinimisesOnlyForAFirstArgument) {
-    FixtureProcess a(At(L"PW auto A", 10, 20, 300, 200));
-    FixtureProcess b(At(L"PW auto B", 40, 50, 320, 210));
+    FixtureProcess a(FixtureAt(L"PW auto A", 10, 20, 300, 200));
+    FixtureProcess b(FixtureAt(L"PW auto B", 40, 50, 320, 210));
     TempDir dir;
     const std::wstring exe = testing_support::CopyProgramTo(dir.path());
     WriteFileBytes(dir.path() + L"memory.csv",

@@ -13,16 +13,10 @@ namespace {
 
 using testing_support::CreateTestForm;
 using testing_support::FindRow;
+using testing_support::FixtureAt;
 using testing_support::FixtureOptions;
 using testing_support::FixtureProcess;
 using testing_support::SelectRows;
-
-FixtureOptions At(const std::wstring& title, int left, int top, int width, int height) {
-    FixtureOptions options;
-    options.title = title;
-    options.rect = RECT{left, top, width, height};
-    return options;
-}
 
 RECT RectOf(HWND hwnd) {
     RECT r{};
@@ -54,7 +48,7 @@ int SelectOnly(app::TAppForm& form, const std::wstring& title) {
 }
 
 TEST(Apply, TheForcibleOptionGoesBelowTheApplicationsMinimum) {
-    FixtureOptions options = At(L"PW minimum", 50, 60, 500, 400);
+    FixtureOptions options = FixtureAt(L"PW minimum", 50, 60, 500, 400);
     options.minWidth = 400;
     options.minHeight = 300;
     FixtureProcess fixture(options);
@@ -74,9 +68,9 @@ TEST(Apply, TheForcibleOptionGoesBelowTheApplicationsMinimum) {
 }
 
 TEST(Apply, PlacesEverySelectedRowAndShowsTheFirst) {
-    FixtureProcess a(At(L"PW apply A", 10, 10, 200, 150));
-    FixtureProcess b(At(L"PW apply B", 20, 20, 210, 160));
-    FixtureProcess c(At(L"PW apply C", 30, 30, 220, 170));
+    FixtureProcess a(FixtureAt(L"PW apply A", 10, 10, 200, 150));
+    FixtureProcess b(FixtureAt(L"PW apply B", 20, 20, 210, 160));
+    FixtureProcess c(FixtureAt(L"PW apply C", 30, 30, 220, 170));
     auto form = CreateTestForm();
     form->ButtonRefreshClick();
     SelectRows(*form, {FindRow(*form, L"PW apply A"), FindRow(*form, L"PW apply B"),
@@ -101,7 +95,7 @@ TEST(Apply, WarnsWithoutASelection) {
 }
 
 TEST(Apply, AHungWindowDoesNotFreezeTheProgram) {
-    FixtureProcess fixture(At(L"PW hung", 40, 40, 300, 200));
+    FixtureProcess fixture(FixtureAt(L"PW hung", 40, 40, 300, 200));
     auto form = CreateTestForm();
     ASSERT_GE(SelectOnly(*form, L"PW hung"), 0);
     fixture.hang();
@@ -117,7 +111,7 @@ TEST(Apply, AHungWindowDoesNotFreezeTheProgram) {
 }
 
 TEST(Lock, BringsAResizedWindowBackAndLetsAMovedOneStay) {
-    FixtureProcess fixture(At(L"PW lock", 100, 50, 300, 200));
+    FixtureProcess fixture(FixtureAt(L"PW lock", 100, 50, 300, 200));
     auto form = CreateTestForm();
     ASSERT_GE(SelectOnly(*form, L"PW lock"), 0);
     SetFields(*form, 100, 50, 300, 200);
@@ -145,8 +139,8 @@ TEST(Lock, BringsAResizedWindowBackAndLetsAMovedOneStay) {
 }
 
 TEST(Lock, ASecondLockReleasesTheFirstAndTheMenusFollowTheSelection) {
-    FixtureProcess a(At(L"PW lock A", 10, 10, 200, 150));
-    FixtureProcess b(At(L"PW lock B", 20, 20, 200, 150));
+    FixtureProcess a(FixtureAt(L"PW lock A", 10, 10, 200, 150));
+    FixtureProcess b(FixtureAt(L"PW lock B", 20, 20, 200, 150));
     auto form = CreateTestForm();
     SetFields(*form, 10, 10, 200, 150);
     ASSERT_GE(SelectOnly(*form, L"PW lock A"), 0);
@@ -172,8 +166,8 @@ TEST(Lock, ASecondLockReleasesTheFirstAndTheMenusFollowTheSelection) {
 }
 
 TEST(Lock, AClosedLockedWindowKeepsTheListRefreshing) {
-    auto fixture = std::make_unique<FixtureProcess>(At(L"PW lock gone", 10, 10, 200, 150));
-    FixtureProcess other(At(L"PW bystander", 30, 30, 200, 150));
+    auto fixture = std::make_unique<FixtureProcess>(FixtureAt(L"PW lock gone", 10, 10, 200, 150));
+    FixtureProcess other(FixtureAt(L"PW bystander", 30, 30, 200, 150));
     auto form = CreateTestForm();
     ASSERT_FALSE(ui::IsMenuChecked(form->MainMenu(), app::ids::RunMissingApplication1));
     ASSERT_GE(SelectOnly(*form, L"PW lock gone"), 0);
