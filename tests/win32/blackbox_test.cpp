@@ -3,6 +3,9 @@
 #include "support/harness.h"
 #include "support/screenshot.h"
 
+#include "app/main_window_ids.h"
+#include "win32/file.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +53,63 @@ TEST(BlackBox, ShowsTheMainWindowAndASecondInstanceRunsBesideIt) {
     ::PostMessageW(secondWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(::WaitForSingleObject(second.handle(), 10000), WAIT_OBJECT_0);
     EXPECT_TRUE(first.running());
+}
+
+// Another process's windows with this caption, other than `except`.
+HWND FindOtherWindow(const wchar_t* caption, DWORD exceptPid) {
+    struct Search {
+        const wchar_t* caption;
+        DWORD except;
+        HWND found;
+    } search{caption, exceptPid, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t text[128] = {};
+            ::GetWindowTextW(hwnd, text, 128);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(hwnd, &pid);
+            if (pid != s->except && pid != ::GetCurrentProcessId() &&
+                std::wstring(text) == s->caption && ::IsWindowVisible(hwnd)) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST(BlackBox, ResetToDefaultsRestartsWithoutSettingsAndKeepsTheMemory) {
+    TempDir dir;
+    const std::wstring exe = CopyProgram(dir);
+    testing_support::WriteFileBytes(dir.path() + L"settings.ini",
+                                    "[Settings]\r\nResizeForcibly=OFF\r\n");
+    testing_support::WriteFileBytes(dir.path() + L"memory.csv", "\xEF\xBB\xBF");
+    ChildProcess program = ChildProcess::Start(exe, {});
+    HWND window = program.waitForWindow(kCaption);
+    ASSERT_NE(window, nullptr);
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(app::ids::ResettoDefaults1, 0), 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] { return (dialog = ::FindWindowW(L"#32770", L"Confirmation")) != nullptr; }, 10000));
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(6 /* Yes */, BN_CLICKED), 0);
+
+    EXPECT_EQ(::WaitForSingleObject(program.handle(), 10000), WAIT_OBJECT_0)
+        << "the old instance ends";
+    HWND restarted = nullptr;
+    EXPECT_TRUE(testing_support::WaitUntil(
+        [&] { return (restarted = FindOtherWindow(kCaption, program.pid())) != nullptr; }, 15000));
+    EXPECT_FALSE(win32::FileExists(dir.path() + L"settings.ini"));
+    EXPECT_TRUE(win32::FileExists(dir.path() + L"memory.csv"));
+    if (restarted != nullptr) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(restarted, &pid);
+        HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+        ::TerminateProcess(process, 0);
+        ::WaitForSingleObject(process, 5000);
+        ::CloseHandle(process);
+    }
 }
 
 } // namespace
