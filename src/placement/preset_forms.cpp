@@ -38,15 +38,6 @@ SIZE FrameFor(int clientWidth96, int clientHeight96, UINT dpi, DWORD style, DWOR
     return {r.right - r.left, r.bottom - r.top};
 }
 
-UINT DpiAt(POINT point) {
-    // Before the window exists, the monitor under the point decides.
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-    ::ReleaseDC(nullptr, screen);
-    (void)point;
-    return dpi > 0 ? static_cast<UINT>(dpi) : ui::kDefaultDpi;
-}
-
 } // namespace
 
 PresetSize ReadPreset(const app::SettingsFile& settings, int preset) {
@@ -62,12 +53,13 @@ TFormSelectDimension* TFormSelectDimension::Open(POINT at, app::SettingsFile& se
     try {
         registerClass(kClassName, nullptr, nullptr,
                       reinterpret_cast<HBRUSH>(COLOR_ACTIVECAPTION + 1));
-        const UINT dpi = DpiAt(at);
+        HWND owner = ::GetAncestor(applyButton, GA_ROOT);
+        const UINT dpi = ui::dpiOf(owner);
         constexpr DWORD kStyle = WS_POPUP | WS_CLIPCHILDREN;
         const SIZE frame = FrameFor(179, 227, dpi, kStyle, WS_EX_TOOLWINDOW);
         // Owned by the main window: it stays above it and is not listed as a window of its own.
         form->create(kClassName, L"", kStyle, WS_EX_TOOLWINDOW, at.x, at.y, frame.cx, frame.cy,
-                     ::GetAncestor(applyButton, GA_ROOT));
+                     owner);
         form->FormCreate(dpi);
     } catch (...) {
         if (form->hwnd() == nullptr)
