@@ -12,9 +12,9 @@ int CustomMessageDialog(HWND owner, const std::wstring& message, DialogKind kind
     std::vector<std::wstring> texts;
     texts.reserve(layout.size());
     std::vector<TASKDIALOG_BUTTON> taskButtons;
-    for (const app::DialogButtonSpec& spec : layout) {
-        texts.push_back(win32::W(spec.caption));
-        taskButtons.push_back({spec.result, texts.back().c_str()});
+    for (const app::DialogButtonSpec& button : layout) {
+        texts.push_back(win32::W(button.caption));
+        taskButtons.push_back({button.result, texts.back().c_str()});
     }
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof(config);
