@@ -269,6 +269,7 @@ void TAppForm::createAccelerators() {
 }
 
 void TAppForm::applyFont() {
+    boldFont_.reset(); // made again from the new font when a locked row is drawn
     font_.reset(::CreateFontW(-::MulDiv(kFontPoints, static_cast<int>(dpi_), 72), 0, 0, 0,
                               FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
