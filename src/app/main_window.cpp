@@ -269,17 +269,20 @@ void TAppForm::createAccelerators() {
 }
 
 void TAppForm::applyFont() {
-    boldFont_.reset(); // made again from the new font when a locked row is drawn
-    font_.reset(::CreateFontW(-::MulDiv(kFontPoints, static_cast<int>(dpi_), 72), 0, 0, 0,
-                              FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+    // The controls get the new font before the old one is deleted under them.
+    win32::UniqueFont font(::CreateFontW(-::MulDiv(kFontPoints, static_cast<int>(dpi_), 72), 0, 0,
+                                         0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                         DEFAULT_PITCH, L"Tahoma"));
     ::EnumChildWindows(
         hwnd(),
-        [](HWND child, LPARAM font) -> BOOL {
-            ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+        [](HWND child, LPARAM f) -> BOOL {
+            ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(f), TRUE);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(font_.get()));
+        reinterpret_cast<LPARAM>(font.get()));
+    font_ = std::move(font);
+    boldFont_.reset(); // made again from the new font when a locked row is drawn
 }
 
 void TAppForm::layoutControls() {
