@@ -683,12 +683,12 @@ void TAppForm::ButtonRefreshClick() {
 
     timerGetProcessInfo_.setEnabled(true);
 
-    const int count = listView1_.itemCount();
-    int reselect = -1;
-    for (int row = 0; row < count && reselect < 0; ++row)
-        if (RowTitle(row) == remembered)
-            reselect = row;
-    if (reselect < 0 && count > 0)
+    // The rows are the windows in order, so their titles need not be read back from the list.
+    const auto match =
+        std::find_if(windows.begin(), windows.end(),
+                     [&](const inventory::ListedWindow& w) { return w.title == remembered; });
+    int reselect = match != windows.end() ? static_cast<int>(match - windows.begin()) : -1;
+    if (reselect < 0 && !windows.empty())
         reselect = 0;
     if (reselect >= 0)
         listView1_.selectAndFocus(reselect);
