@@ -9,38 +9,33 @@ namespace win32 {
 
 void WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
     const std::wstring temporary = path + L".tmp~";
-    {
-        UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            ThrowLastError(path);
-        std::size_t offset = 0;
-        while (offset < bytes.size()) {
-            const DWORD chunk =
-                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - offset, 1u << 24));
-            DWORD written = 0;
-            if (!::WriteFile(file.get(), bytes.data() + offset, chunk, &written, nullptr) ||
-                written == 0) {
-                const DWORD error = ::GetLastError();
-                file.reset();
-                ::DeleteFileW(temporary.c_str());
-                throw Win32Error(error, path);
-            }
-            offset += written;
-        }
-        if (!::FlushFileBuffers(file.get())) {
-            const DWORD error = ::GetLastError();
-            file.reset();
-            ::DeleteFileW(temporary.c_str());
-            throw Win32Error(error, path);
-        }
-    }
-    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        ThrowLastError(path);
+    // Any failure from here on removes the temporary file; the target stays untouched.
+    const auto fail = [&] {
         const DWORD error = ::GetLastError();
+        file.reset();
         ::DeleteFileW(temporary.c_str());
         throw Win32Error(error, path);
+    };
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - offset, 1u << 24));
+        DWORD written = 0;
+        if (!::WriteFile(file.get(), bytes.data() + offset, chunk, &written, nullptr) ||
+            written == 0)
+            fail();
+        offset += written;
     }
+    if (!::FlushFileBuffers(file.get()))
+        fail();
+    file.reset();
+    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        fail();
 }
 
 std::string ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
