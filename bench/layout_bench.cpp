@@ -5,6 +5,7 @@
 #include "layout/layout_csv.h"
 #include "support/app_form.h"
 #include "support/harness.h"
+#include "ui/message_loop.h"
 
 #include <windows.h>
 
@@ -14,7 +15,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    testing_support::InitializeUiThread();
+    ui::InitializeUiThread();
     const int perProcess = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     constexpr int kWindows = 200;
     constexpr int kRounds = 3;

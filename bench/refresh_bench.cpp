@@ -6,6 +6,7 @@
 #include "inventory/window_list_win32.h"
 #include "support/app_form.h"
 #include "support/harness.h"
+#include "ui/message_loop.h"
 
 #include <windows.h>
 
@@ -60,7 +61,7 @@ std::size_t Floor() {
 } // namespace
 
 int main(int argc, char** argv) {
-    testing_support::InitializeUiThread();
+    ui::InitializeUiThread();
     const int perProcess = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     constexpr int kRepeats = 15;
 

@@ -5,20 +5,13 @@
 #include "win32/module.h"
 
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Marks a running instance; a second instance runs all the same.
     ::CreateMutexW(nullptr, FALSE, app::kMutexName);
 
-    // The shell's file icons need COM on this thread.
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
-                                                        ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    ui::InitializeUiThread();
 
     app::AppOptions options;
     options.exePath = win32::ModulePath();

@@ -1,5 +1,8 @@
 #include "ui/message_loop.h"
 
+#include <commctrl.h>
+#include <objbase.h>
+
 namespace ui {
 
 namespace {
@@ -17,6 +20,13 @@ void Dispatch(MSG& msg) {
 }
 
 } // namespace
+
+void InitializeUiThread() {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
+                                                        ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
+}
 
 int RunMessageLoop(HWND accelWindow, HACCEL accelerators) {
     g_accelWindow = accelWindow;

@@ -5,6 +5,10 @@
 
 namespace ui {
 
+// Prepares this thread for our windows: COM (the shell's file icons need it) and the common
+// controls.
+void InitializeUiThread();
+
 // Runs the loop until WM_QUIT; returns its exit code. Accelerators go to `accelWindow`.
 int RunMessageLoop(HWND accelWindow, HACCEL accelerators);
 

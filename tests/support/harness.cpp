@@ -4,8 +4,6 @@
 #include "win32/error.h"
 #include "win32/module.h"
 
-#include <commctrl.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <utility>
@@ -141,13 +139,6 @@ FixtureOptions FixtureAt(const std::wstring& title, int left, int top, int width
     options.title = title;
     options.rect = RECT{left, top, width, height};
     return options;
-}
-
-void InitializeUiThread() {
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
-                                                        ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
-    ::InitCommonControlsEx(&controls);
 }
 
 std::wstring FixtureProcess::DefaultPath() {

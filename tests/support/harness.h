@@ -37,9 +37,6 @@ struct FixtureOptions {
 // A fixture window with this title at this rectangle.
 FixtureOptions FixtureAt(const std::wstring& title, int left, int top, int width, int height);
 
-// COM and the common controls on this thread, as the program sets them up.
-void InitializeUiThread();
-
 // A started process that is ended when the object goes.
 class ChildProcess {
 public:
