@@ -22,6 +22,9 @@ HWND FindProcessWindow(DWORD pid, const std::wstring& title);
 
 std::wstring QuoteArgument(const std::wstring& argument);
 
+// Ends the process that owns `hwnd` (one a test did not start itself) and waits for it.
+void EndProcessOf(HWND hwnd);
+
 struct FixtureOptions {
     std::wstring title = L"Fixture";
     std::optional<RECT> rect; // left, top, width, height in right/bottom

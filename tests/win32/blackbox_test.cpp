@@ -4,6 +4,7 @@
 #include "support/screenshot.h"
 
 #include "app/main_window_ids.h"
+#include "inventory/desktop_win32.h"
 #include "win32/file.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,6 @@ std::wstring CopyProgram(const TempDir& dir) {
     return target;
 }
 
-bool Responds(HWND hwnd) {
-    DWORD_PTR result = 0;
-    return ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
-}
-
 TEST(BlackBox, ShowsTheMainWindowAndASecondInstanceRunsBesideIt) {
     TempDir dir;
     const std::wstring exe = CopyProgram(dir);
@@ -46,8 +42,8 @@ TEST(BlackBox, ShowsTheMainWindowAndASecondInstanceRunsBesideIt) {
     EXPECT_NE(firstWindow, secondWindow);
     EXPECT_TRUE(first.running());
     EXPECT_TRUE(second.running());
-    EXPECT_TRUE(Responds(firstWindow));
-    EXPECT_TRUE(Responds(secondWindow));
+    EXPECT_TRUE(inventory::Responds(firstWindow, 5000));
+    EXPECT_TRUE(inventory::Responds(secondWindow, 5000));
 
     // The close box ends the program.
     ::PostMessageW(secondWindow, WM_CLOSE, 0, 0);
@@ -102,14 +98,8 @@ TEST(BlackBox, ResetToDefaultsRestartsWithoutSettingsAndKeepsTheMemory) {
         [&] { return (restarted = FindOtherWindow(kCaption, program.pid())) != nullptr; }, 15000));
     EXPECT_FALSE(win32::FileExists(dir.path() + L"settings.ini"));
     EXPECT_TRUE(win32::FileExists(dir.path() + L"memory.csv"));
-    if (restarted != nullptr) {
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(restarted, &pid);
-        HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-        ::TerminateProcess(process, 0);
-        ::WaitForSingleObject(process, 5000);
-        ::CloseHandle(process);
-    }
+    if (restarted != nullptr)
+        testing_support::EndProcessOf(restarted);
 }
 
 } // namespace

@@ -74,14 +74,9 @@ TEST(LayoutFile, RunMissingApplicationStartsTheProgramOfALine) {
     HWND started = nullptr;
     WaitUntil([&] { return (started = ::FindWindowW(nullptr, L"Fixture")) != nullptr; }, 10000);
     ASSERT_NE(started, nullptr);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(started, &pid);
     EXPECT_TRUE(IsAt(started, 33, 44, 250, 150))
         << "placed in the same load, after the 500 ms wait";
-    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    ::TerminateProcess(process, 0);
-    ::WaitForSingleObject(process, 5000);
-    ::CloseHandle(process);
+    testing_support::EndProcessOf(started);
 }
 
 TEST(LayoutFile, BadFilesReportTheirReasonAndApplyNothing) {
