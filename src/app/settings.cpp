@@ -67,4 +67,16 @@ void SettingsFile::UpdateFile() const {
     win32::WriteFileAtomically(path_, store_.Serialize());
 }
 
+placement::PresetSize SettingsPresetStore::Read(int preset) const {
+    const placement::PresetSize fallback = placement::kPresetDefaults[preset - 1];
+    return {settings_.ReadInteger(placement::PresetWidthKey(preset), fallback.width),
+            settings_.ReadInteger(placement::PresetHeightKey(preset), fallback.height)};
+}
+
+void SettingsPresetStore::Write(int preset, placement::PresetSize size) {
+    settings_.WriteInteger(placement::PresetWidthKey(preset), size.width);
+    settings_.WriteInteger(placement::PresetHeightKey(preset), size.height);
+    settings_.UpdateFile();
+}
+
 } // namespace app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ini_store.h"
+#include "placement/presets.h"
 
 #include <string>
 
@@ -52,6 +53,17 @@ public:
 private:
     std::wstring path_;
     core::IniStore store_;
+};
+
+// The six presets in the settings file.
+class SettingsPresetStore final : public placement::PresetStore {
+public:
+    explicit SettingsPresetStore(SettingsFile& settings) : settings_(settings) {}
+    placement::PresetSize Read(int preset) const override;
+    void Write(int preset, placement::PresetSize size) override;
+
+private:
+    SettingsFile& settings_;
 };
 
 } // namespace app
