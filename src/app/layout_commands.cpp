@@ -69,7 +69,13 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
 }
 
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
-    const std::string bytes = win32::ReadWholeFile(fileName, kMaxLayoutBytes);
+    std::string bytes;
+    try {
+        bytes = win32::ReadWholeFile(fileName, kMaxLayoutBytes);
+    } catch (const win32::FileTooLargeError&) {
+        throw win32::UserError(fileName + L": " +
+                               win32::W(i18n::Translate(u"The file is too large.")));
+    }
     const std::vector<layout::LayoutRecord> records = layout::ReadLayout(bytes, &win32::DecodeAnsi);
     for (const layout::LayoutRecord& r : records) {
         // Text files hold no NUL characters; this one is something else.
