@@ -2,6 +2,7 @@
 // desktop; tests use a fake that can show what Wine cannot (invisible borders, composition).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -12,13 +13,22 @@ namespace inventory {
 // bits and are sign-extended on 64-bit Windows). 0 is no window.
 using WindowHandle = std::int32_t;
 
+// The nearest 32-bit value: a rectangle may span more than the 32-bit range (left -2, right
+// 2147483647), and its size is then the largest one we can carry rather than a wrapped one.
+inline std::int32_t ClampToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 struct Rect {
     std::int32_t left = 0;
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
-    std::int32_t width() const { return right - left; }
-    std::int32_t height() const { return bottom - top; }
+    // Exact sizes, which never overflow in 64 bits.
+    std::int64_t wideWidth() const { return std::int64_t{right} - left; }
+    std::int64_t wideHeight() const { return std::int64_t{bottom} - top; }
+    std::int32_t width() const { return ClampToInt32(wideWidth()); }
+    std::int32_t height() const { return ClampToInt32(wideHeight()); }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
