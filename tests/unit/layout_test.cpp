@@ -1,5 +1,7 @@
 #include "layout/layout_csv.h"
 
+#include "core/text.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,19 @@ TEST(LayoutReader, ReadsWhatTheWriterWrites) {
     };
     EXPECT_EQ(Read(layout::WriteLayout(records)), records);
     EXPECT_TRUE(Read(layout::WriteLayout({})).empty());
+}
+
+TEST(LayoutReader, AnUnpairedSurrogateKeepsTheFileUtf8) {
+    const std::vector<LayoutRecord> written = {
+        {u"Caf\u00e9 window", u"C:\\caf\u00e9.exe", u"1", u"2", u"3", u"4"},
+        {u"Broken \xD83D title", u"", u"5", u"6", u"7", u"8"},
+        {u"Z\u00fcrich", u"", u"9", u"9", u"9", u"9"},
+    };
+    const std::string bytes = layout::WriteLayout(written);
+    EXPECT_TRUE(core::DecodeUtf8(std::string_view(bytes).substr(3)).has_value());
+    std::vector<LayoutRecord> expected = written;
+    expected[1].title = u"Broken \uFFFD title";
+    EXPECT_EQ(Read(bytes), expected);
 }
 
 TEST(LayoutReader, FollowsTheSplittingRules) {
