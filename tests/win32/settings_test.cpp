@@ -79,6 +79,46 @@ TEST(Settings, AFileThatIsNotUtf8IsDeletedAndDefaultsApply) {
     EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::ResizeForcibly1));
 }
 
+TEST(Settings, AFileThatCannotBeReadNowIsKeptAndNeverReplacedUnread) {
+    TempDir dir;
+    const std::wstring path = dir.path() + L"settings.ini";
+    const std::string earlier =
+        "\xEF\xBB\xBF[Settings]\r\nResizeForcibly=OFF\r\nSize1Width=640\r\n";
+    WriteFileBytes(path, earlier);
+    // Held the way a backup program holds it: no sharing at all.
+    HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    app::SettingsFile settings;
+    settings.Open(path);
+    EXPECT_EQ(settings.ReadString(u"ResizeForcibly"), u"") << "the defaults for this run";
+    EXPECT_EQ(settings.ReadInteger(u"Size1Width", 1920), 1920);
+    settings.WriteString(u"RunMissingApplication", u"ON");
+    EXPECT_THROW(settings.UpdateFile(), win32::Win32Error) << "still held: not replaced";
+    ::CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(path), earlier);
+
+    // Once it can be read, the change goes on top of what it holds.
+    settings.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(path),
+              "\xEF\xBB\xBF[Settings]\r\nResizeForcibly=OFF\r\nSize1Width=640\r\n"
+              "RunMissingApplication=ON\r\n\r\n");
+    EXPECT_EQ(settings.ReadInteger(u"Size1Width", 1920), 640);
+}
+
+TEST(Settings, AFileTooLargeToBeOursIsLeftAlone) {
+    TempDir dir;
+    const std::wstring path = dir.path() + L"settings.ini";
+    const std::string large = "[Settings]\r\nResizeForcibly=OFF\r\n" + std::string(2u << 20, ';');
+    WriteFileBytes(path, large);
+    app::SettingsFile settings;
+    settings.Open(path);
+    EXPECT_EQ(settings.ReadString(u"ResizeForcibly"), u"");
+    settings.WriteString(u"RunMissingApplication", u"ON");
+    EXPECT_THROW(settings.UpdateFile(), win32::UserError);
+    EXPECT_EQ(ReadFileBytes(path), large);
+}
+
 // The names in a folder, sorted.
 std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
     std::vector<std::wstring> names;
