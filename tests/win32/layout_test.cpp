@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using testing_support::ChildProcess;
@@ -157,6 +160,39 @@ TEST(MemorySlot, TheStartReadsTheRunValueAndTheMemoryFile) {
     EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::AutoLoadatStartup1));
     EXPECT_FALSE(ui::IsMenuEnabled(form->MainMenu(), app::ids::AutoLoadatStartup1));
     runKey.Delete(L"ZELTANA - Panewright");
+}
+
+TEST(RunKey, ReadsBackWhatItHoldsAndReportsFailuresWithTheSystemsReason) {
+    const layout::RunKey runKey(testing_support::kTestRunKey);
+    const std::wstring name = L"PW run value";
+    runKey.Delete(name);
+    EXPECT_FALSE(runKey.IsSet(name));
+    EXPECT_NO_THROW(runKey.Delete(name)) << "a value already gone counts as deleted";
+    runKey.Write(name, L"\"C:\\Tools\\app.exe\" /auto");
+    EXPECT_TRUE(runKey.IsSet(name));
+    runKey.Write(name, L"");
+    EXPECT_FALSE(runKey.IsSet(name)) << "empty data starts nothing";
+    runKey.Delete(name);
+    EXPECT_FALSE(runKey.IsSet(name));
+
+    // A key name the registry refuses: neither the write nor the delete can succeed.
+    const layout::RunKey refused(L"Software\\PanewrightTests\\" + std::wstring(300, L'k'));
+    const std::function<void()> operations[] = {
+        [&] { refused.Write(name, L"x"); },
+        [&] { refused.Delete(name); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "a failure went unreported";
+        } catch (const win32::Win32Error& e) {
+            EXPECT_NE(e.code(), static_cast<DWORD>(ERROR_SUCCESS));
+            const std::wstring reason = win32::SystemMessage(e.code());
+            EXPECT_FALSE(reason.empty());
+            EXPECT_NE(e.message().find(reason), std::wstring::npos) << Utf8(e.message());
+        }
+    }
+    EXPECT_FALSE(refused.IsSet(name));
 }
 
 // panewright.exe itself, started as the logon start would start it.
