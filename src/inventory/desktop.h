@@ -50,10 +50,13 @@ public:
     // The visible frame (the window rectangle without invisible borders), if it can be read.
     virtual std::optional<Rect> GetVisibleFrame(WindowHandle window) = 0;
     virtual bool IsIconic(WindowHandle window) = 0;
-    // Asks a minimised window to restore itself. Must not block on a window that has stopped
-    // answering.
+    // Asks a minimised window to restore itself. Never waits on another application's window:
+    // a busy one restores when it answers again, a hung one never does.
     virtual void Restore(WindowHandle window) = 0;
-    // Places the window on top at the given rectangle; must not block on a hung window.
+    // Places the window on top at the given rectangle. Never waits on another application's
+    // window, and never drops a placement because the window is busy: it takes effect when the
+    // window answers again, so a re-read right after may still see the old geometry. Our own
+    // thread's windows are placed before this returns.
     virtual void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                               PlaceOptions options) = 0;
     // Opens a program through the shell; failures are ignored.

@@ -29,6 +29,7 @@ using testing_support::WaitUntil;
 using testing_support::WriteFileBytes;
 
 bool IsAt(HWND hwnd, int left, int top, int width, int height) {
+    testing_support::Settle(hwnd);
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return r.left == left && r.top == top && r.right - r.left == width &&
