@@ -62,6 +62,8 @@ SettingsRead ReadSettingsBytes(const std::wstring& path, std::string& bytes) {
         return SettingsRead::Failed;
     } catch (const win32::UserError&) {
         return SettingsRead::TooLarge;
+    } catch (const std::exception&) {
+        return SettingsRead::Failed;
     }
 }
 
