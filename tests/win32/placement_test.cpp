@@ -55,69 +55,6 @@ int SelectOnly(app::TAppForm& form, const std::wstring& title) {
     return row;
 }
 
-TEST(Apply, TheForcibleOptionGoesBelowTheApplicationsMinimum) {
-    FixtureOptions options = FixtureAt(L"PW minimum", 50, 60, 500, 400);
-    options.minWidth = 400;
-    options.minHeight = 300;
-    FixtureProcess fixture(options);
-    auto form = CreateTestForm();
-    ASSERT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::ResizeForcibly1));
-    ASSERT_GE(SelectOnly(*form, L"PW minimum"), 0);
-
-    SetFields(*form, 70, 80, 200, 100);
-    form->Button1Click();
-    ExpectRect(fixture.window(), 70, 80, 200, 100);
-    EXPECT_EQ(form->SpinEdit3().value(), 200) << "the fields show the window as it is now";
-
-    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::ResizeForcibly1, 0), 0);
-    SetFields(*form, 90, 95, 150, 120);
-    form->Button1Click();
-    ExpectRect(fixture.window(), 90, 95, 400, 300);
-}
-
-TEST(Apply, PlacesEverySelectedRowAndShowsTheFirst) {
-    FixtureProcess a(FixtureAt(L"PW apply A", 10, 10, 200, 150));
-    FixtureProcess b(FixtureAt(L"PW apply B", 20, 20, 210, 160));
-    FixtureProcess c(FixtureAt(L"PW apply C", 30, 30, 220, 170));
-    auto form = CreateTestForm();
-    form->ButtonRefreshClick();
-    SelectRows(*form, {FindRow(*form, L"PW apply A"), FindRow(*form, L"PW apply B"),
-                       FindRow(*form, L"PW apply C")});
-    SetFields(*form, 60, 70, 333, 222);
-    form->Button1Click();
-    for (const FixtureProcess* f : {&a, &b, &c})
-        ExpectRect(f->window(), 60, 70, 333, 222);
-    EXPECT_EQ(form->SpinEdit1().value(), 60);
-    EXPECT_EQ(form->SpinEdit3().value(), 333);
-}
-
-TEST(Apply, WarnsWithoutASelection) {
-    auto form = CreateTestForm();
-    form->ListView1().clearSelection();
-    testing_support::ModalWatcher watcher(
-        [](HWND dialog) { testing_support::ModalWatcher::PressId(dialog, IDOK); });
-    form->Button1Click();
-    EXPECT_TRUE(watcher.seen());
-    EXPECT_EQ(watcher.caption(), L"WARNING");
-    EXPECT_TRUE(watcher.hasText(L"No item selected!"));
-}
-
-TEST(Apply, AHungWindowDoesNotFreezeTheProgram) {
-    FixtureProcess fixture(FixtureAt(L"PW hung", 40, 40, 300, 200));
-    auto form = CreateTestForm();
-    ASSERT_GE(SelectOnly(*form, L"PW hung"), 0);
-    fixture.hang();
-    ASSERT_TRUE(testing_support::WaitUntilNotAnswering(fixture.window()));
-    SetFields(*form, 0, 0, 640, 480);
-    const ULONGLONG start = ::GetTickCount64();
-    form->Button1Click();
-    form->LockDimensions1Click();
-    form->TimerLockTimer();
-    // Bounded waits only: a few seconds at most, never the hung window's lifetime.
-    EXPECT_LT(::GetTickCount64() - start, 30000u);
-    EXPECT_TRUE(inventory::Responds(form->hwnd(), 1000));
-}
-
 // Asks a window of this thread from another thread, again and again until stopped, whether it
 // answers within kAnswerMs, and counts the times it did not. This thread answers whenever it
 // reads its messages, so only a call that blocks it (a wait on another application) shows.
@@ -183,6 +120,68 @@ bool IsAtNow(HWND hwnd, int left, int top, int width, int height) {
     ::GetWindowRect(hwnd, &r);
     return r.left == left && r.top == top && r.right - r.left == width &&
            r.bottom - r.top == height;
+}
+
+TEST(Apply, TheForcibleOptionGoesBelowTheApplicationsMinimum) {
+    FixtureOptions options = FixtureAt(L"PW minimum", 50, 60, 500, 400);
+    options.minWidth = 400;
+    options.minHeight = 300;
+    FixtureProcess fixture(options);
+    auto form = CreateTestForm();
+    ASSERT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::ResizeForcibly1));
+    ASSERT_GE(SelectOnly(*form, L"PW minimum"), 0);
+
+    SetFields(*form, 70, 80, 200, 100);
+    form->Button1Click();
+    ExpectRect(fixture.window(), 70, 80, 200, 100);
+    EXPECT_EQ(form->SpinEdit3().value(), 200) << "the fields show the window as it is now";
+
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::ResizeForcibly1, 0), 0);
+    SetFields(*form, 90, 95, 150, 120);
+    form->Button1Click();
+    ExpectRect(fixture.window(), 90, 95, 400, 300);
+}
+
+TEST(Apply, PlacesEverySelectedRowAndShowsTheFirst) {
+    FixtureProcess a(FixtureAt(L"PW apply A", 10, 10, 200, 150));
+    FixtureProcess b(FixtureAt(L"PW apply B", 20, 20, 210, 160));
+    FixtureProcess c(FixtureAt(L"PW apply C", 30, 30, 220, 170));
+    auto form = CreateTestForm();
+    form->ButtonRefreshClick();
+    SelectRows(*form, {FindRow(*form, L"PW apply A"), FindRow(*form, L"PW apply B"),
+                       FindRow(*form, L"PW apply C")});
+    SetFields(*form, 60, 70, 333, 222);
+    form->Button1Click();
+    for (const FixtureProcess* f : {&a, &b, &c})
+        ExpectRect(f->window(), 60, 70, 333, 222);
+    EXPECT_EQ(form->SpinEdit1().value(), 60);
+    EXPECT_EQ(form->SpinEdit3().value(), 333);
+}
+
+TEST(Apply, WarnsWithoutASelection) {
+    auto form = CreateTestForm();
+    form->ListView1().clearSelection();
+    testing_support::ModalWatcher watcher(
+        [](HWND dialog) { testing_support::ModalWatcher::PressId(dialog, IDOK); });
+    form->Button1Click();
+    EXPECT_TRUE(watcher.seen());
+    EXPECT_EQ(watcher.caption(), L"WARNING");
+    EXPECT_TRUE(watcher.hasText(L"No item selected!"));
+}
+
+TEST(Apply, AHungWindowDoesNotFreezeTheProgram) {
+    FixtureProcess fixture(FixtureAt(L"PW hung", 40, 40, 300, 200));
+    auto form = CreateTestForm();
+    ASSERT_GE(SelectOnly(*form, L"PW hung"), 0);
+    fixture.hang();
+    ASSERT_TRUE(testing_support::WaitUntilNotAnswering(fixture.window()));
+    SetFields(*form, 0, 0, 640, 480);
+    AnswerWatch watch(form->hwnd());
+    form->Button1Click();
+    form->LockDimensions1Click();
+    form->TimerLockTimer();
+    EXPECT_EQ(watch.stop(), 0) << "the main window went unanswered";
+    EXPECT_TRUE(inventory::Responds(form->hwnd(), 1000));
 }
 
 TEST(Placing, ABusyWindowIsPlacedExactlyOnceItAnswersAgain) {
