@@ -58,7 +58,7 @@ void TAppForm::setMemoryItemsEnabled(bool enabled) {
 
 void TAppForm::setAutoLoadChecked() {
     ui::SetMenuChecked(menus_.bar, ids::AutoLoadatStartup1,
-                       !layout::RunKey(RunKeyPath()).Read(Identity().AppTitle).empty());
+                       layout::RunKey(RunKeyPath()).IsSet(Identity().AppTitle));
 }
 
 void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
@@ -122,9 +122,10 @@ void TAppForm::Load1Click() {
 
 void TAppForm::Clear1Click() {
     ::DeleteFileW(MemoryFile().c_str());
+    // The memory is gone even when the logon start below cannot be removed.
+    core::ScopeExit disable([this] { setMemoryItemsEnabled(false); });
     if (ui::IsMenuChecked(menus_.bar, ids::AutoLoadatStartup1))
         AutoLoadatStartup1Click();
-    setMemoryItemsEnabled(false);
 }
 
 void TAppForm::AutoLoadatStartup1Click() {

@@ -2,6 +2,7 @@
 
 #include "app/main_window_ids.h"
 #include "app/resource.h"
+#include "app/ui_waits.h"
 #include "app/version_info.h"
 #include "i18n/translate.h"
 #include "inventory/desktop_win32.h"
