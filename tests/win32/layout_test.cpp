@@ -220,6 +220,22 @@ TEST(MemorySlot, OnlyAFirstArgumentOfAutoAppliesTheSlot) {
     }
 }
 
+TEST(MemorySlot, AnUnreadableMemoryFileIsReportedAndTheStartStillEnds) {
+    auto started = CreateTestForm(false, "", {L"/auto"});
+    started->Save1Click(); // a memory file, and "Load from Memory" enabled
+    const std::wstring memory = started->MemoryFile();
+    // A sync program holds the file open without sharing.
+    win32::UniqueHandle lock(::CreateFileW(memory.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(lock);
+    testing_support::ModalWatcher ok(
+        [](HWND dialog) { testing_support::ModalWatcher::PressId(dialog, IDOK); });
+    started->TimerAutoStartTimer();
+    EXPECT_TRUE(ok.seen());
+    EXPECT_EQ(ok.caption(), L"Panewright");
+    EXPECT_TRUE(::IsIconic(started->hwnd()));
+}
+
 // panewright.exe itself, started as the logon start would start it.
 TEST(MemorySlot, AutoAppliesTheSlotAndMinimises) {
     FixtureProcess a(FixtureAt(L"PW auto A", 10, 20, 300, 200));
