@@ -108,9 +108,9 @@ void Win32LanguageSystem::ReportFailure(const std::exception& error) {
     }
 }
 
-void InitLanguage(std::u16string_view chosenFile, HWND owner) {
+void InitLanguage(std::u16string_view chosenFile, const std::wstring& exePath, HWND owner) {
     startLocale.store(::GetThreadLocale(), std::memory_order_relaxed);
-    Win32LanguageSystem system(win32::ModulePath(), owner);
+    Win32LanguageSystem system(exePath, owner);
     InitLanguage(CurrentLanguage(), system, chosenFile);
 }
 

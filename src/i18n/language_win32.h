@@ -31,11 +31,12 @@ private:
     HWND owner_;
 };
 
-// The program's language for this run, from the "Languages" folder beside the running
-// executable: `chosenFile` when it is not blank, else the one for the display language. Call
-// once on the main thread before any other thread starts; it also notes the thread's locale
-// for SystemLocaleName.
-void InitLanguage(std::u16string_view chosenFile, HWND owner = nullptr);
+// The program's language for this run, from the "Languages" folder beside `exePath`:
+// `chosenFile` when it is not blank, else the one for the display language. Call once on the
+// main thread before any other thread starts; it also notes the thread's locale for
+// SystemLocaleName. A language file that cannot be read is shown in a message box owned by
+// `owner`.
+void InitLanguage(std::u16string_view chosenFile, const std::wstring& exePath, HWND owner);
 
 // The locale as ISO 639 language and ISO 3166 country joined by "-" (such as "de-DE"), or "xx"
 // when the system does not list it as supported.
