@@ -1,3 +1,5 @@
+#include "app/settings.h"
+#include "i18n/language_win32.h"
 #include "i18n/pictures.h"
 #include "i18n/translation_form.h"
 #include "support/harness.h"
@@ -308,6 +310,45 @@ TEST(TranslateForm, PictureSheetForReview) {
     const std::wstring path = testing_support::ScreenshotPath(L"chooser_pictures");
     testing_support::WriteFileBytes(path, testing_support::EncodePng(width * 2, height, bgrx));
     EXPECT_EQ(testing_support::ReadFileBytes(path).substr(1, 3), "PNG");
+}
+
+} // namespace
+
+namespace {
+
+// Choosing German keeps "German.lang.txt" in the settings file (the main window's
+// SetLanguageFile), and the next start hands it to InitLanguage, whatever the display language.
+TEST(TranslateForm, TheChosenLanguageOutlivesTheRestart) {
+    ChooserFixture fixture(u"");
+    const std::wstring settingsPath = fixture.dataFolder + L"\\settings.ini";
+    app::SettingsFile settings;
+    settings.Open(settingsPath);
+    auto options = fixture.options();
+    options.setLanguageFile = [&settings](const std::wstring& file) {
+        settings.WriteString(i18n::kLanguageFileKey, win32::U16(file));
+        settings.UpdateFile();
+    };
+    TTranslateForm form(std::move(options));
+    form.Create(nullptr);
+    ASSERT_EQ(form.SelectedLanguage(), L"English");
+    ASSERT_TRUE(form.SelectLanguage(L"German"));
+    ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDYES); });
+    form.Button1Click();
+    ASSERT_EQ(fixture.terminated, 1);
+
+    // The next process: its settings file as read at start, the "Languages" folder beside it.
+    app::SettingsFile next;
+    next.Open(settingsPath);
+    i18n::Win32LanguageSystem system(fixture.dir.path() + L"panewright.exe", nullptr);
+    i18n::LanguageState state;
+    i18n::InitLanguage(state, system, next.ReadString(i18n::kLanguageFileKey));
+    EXPECT_EQ(state.CurrentLanguageName, u"German");
+    EXPECT_EQ(i18n::Translate(state, u"OK"), u"Gut");
+
+    // Choosing English there keeps "English.lang.txt", which no file answers: English.
+    i18n::LanguageState english;
+    i18n::InitLanguage(english, system, u"English.lang.txt");
+    EXPECT_TRUE(english.CurrentLanguageFile.empty());
 }
 
 } // namespace
