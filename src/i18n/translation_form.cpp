@@ -270,9 +270,10 @@ void TTranslateForm::createControls() {
 
 void TTranslateForm::layoutControls() {
     const auto s = [this](int length96) { return ui::scaleForDpi(length96, dpi_); };
-    labelFont_.reset(CreateTahoma(16, dpi_));
-    listFont_.reset(CreateTahoma(13, dpi_));
-    linkFont_.reset(CreateTahoma(16, dpi_, true));
+    // The controls get the new fonts and pictures before the old ones are deleted.
+    win32::UniqueFont labelFont(CreateTahoma(16, dpi_));
+    win32::UniqueFont listFont(CreateTahoma(13, dpi_));
+    win32::UniqueFont linkFont(CreateTahoma(16, dpi_, true));
 
     const int barTop = kClientHeight96 - kBarHeight96;
     ::MoveWindow(label1_, s(16), s(12), s(235), s(20), TRUE);
@@ -285,28 +286,33 @@ void TTranslateForm::layoutControls() {
     ::MoveWindow(button1_, s(kClientWidth96 - 172 - 6), s(barTop + 3), s(172), s(33), TRUE);
 
     for (HWND control : {label1_, label2_, richEdit1_, button1_})
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), TRUE);
-    ::SendMessageW(label3_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), TRUE);
-    ::SendMessageW(comboBox1_, WM_SETFONT, reinterpret_cast<WPARAM>(listFont_.get()), TRUE);
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont.get()), TRUE);
+    ::SendMessageW(label3_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont.get()), TRUE);
+    ::SendMessageW(comboBox1_, WM_SETFONT, reinterpret_cast<WPARAM>(listFont.get()), TRUE);
+    labelFont_ = std::move(labelFont);
+    listFont_ = std::move(listFont);
+    linkFont_ = std::move(linkFont);
     // Both the selection field (-1) and the list items.
     ::SendMessageW(comboBox1_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), s(kItemHeight96));
     ::SendMessageW(comboBox1_, CB_SETITEMHEIGHT, 0, s(kItemHeight96));
 
     const int picture = s(kPicture96);
-    buttonImages_.reset(::ImageList_Create(picture, picture, ILC_COLOR32, 1, 0));
-    if (buttonImages_) {
+    win32::UniqueImageList buttonImages(::ImageList_Create(picture, picture, ILC_COLOR32, 1, 0));
+    if (buttonImages) {
         win32::UniqueBitmap tick(
             CreatePictureBitmap(RenderPicture(u"tick_button", picture), false));
-        ::ImageList_Add(buttonImages_.get(), tick.get(), nullptr);
-        BUTTON_IMAGELIST images{buttonImages_.get(), {s(5), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+        ::ImageList_Add(buttonImages.get(), tick.get(), nullptr);
+        BUTTON_IMAGELIST images{buttonImages.get(), {s(5), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
         ::SendMessageW(button1_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
     }
-    copyPicture_.reset(CreatePictureBitmap(RenderPicture(u"copy", picture), true));
+    buttonImages_ = std::move(buttonImages);
+    win32::UniqueBitmap copyPicture(CreatePictureBitmap(RenderPicture(u"copy", picture), true));
     MENUITEMINFOW item{};
     item.cbSize = sizeof(item);
     item.fMask = MIIM_BITMAP;
-    item.hbmpItem = copyPicture_.get();
+    item.hbmpItem = copyPicture.get();
     ::SetMenuItemInfoW(popupMenu1_.get(), kCopy1Id, FALSE, &item);
+    copyPicture_ = std::move(copyPicture);
 }
 
 void TTranslateForm::FormCreate() {

@@ -352,3 +352,30 @@ TEST(TranslateForm, TheChosenLanguageOutlivesTheRestart) {
 }
 
 } // namespace
+
+namespace {
+
+// Moving to a monitor of another DPI lays the window out again from its 96-DPI sizes.
+TEST(TranslateForm, FollowsADpiChange) {
+    ChooserFixture fixture;
+    TTranslateForm form(fixture.options());
+    form.Create(nullptr);
+    RECT frame{0, 0, 933, 340}; // 622 x 227 at 144 DPI
+    ::AdjustWindowRectExForDpi(
+        &frame, static_cast<DWORD>(::GetWindowLongPtrW(form.hwnd(), GWL_STYLE)), FALSE,
+        static_cast<DWORD>(::GetWindowLongPtrW(form.hwnd(), GWL_EXSTYLE)), 144);
+    ::OffsetRect(&frame, 50 - frame.left, 50 - frame.top);
+    ::SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&frame));
+    EXPECT_EQ(form.dpi(), 144u);
+    EXPECT_EQ(::SendMessageW(form.ComboBox1(), CB_GETITEMHEIGHT, 0, 0), 27);
+    RECT button;
+    ::GetWindowRect(form.Button1(), &button);
+    EXPECT_EQ(button.right - button.left, 258); // 172 at 144 DPI
+    EXPECT_EQ(button.bottom - button.top, 50);  // 33 at 144 DPI, rounded
+    // The texts are still there and readable with the new fonts.
+    EXPECT_EQ(ui::GetText(form.Button1()), L"OK");
+    EXPECT_EQ(form.CreditText(), L"Ada\r\nLinus\r\nGrace Hopper");
+}
+
+} // namespace
