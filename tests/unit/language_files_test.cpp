@@ -317,3 +317,34 @@ TEST(LanguageFiles, NamesAndMatches) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever bytes lie in the folder, reading them stays inside its buffers (the sanitizers
+// watch) and never raises.
+TEST(LanguageFiles, AnyBytesAreReadWithoutHarm) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 24;
+    };
+    const char alphabet[] = {'{',    '}',    ',',    '\r',   '\n',   ' ',    '1',    '0', 'a',
+                             '\xEF', '\xBB', '\xBF', '\xFF', '\xFE', '\xC3', '\x80', '\0'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const std::uint32_t length = next() % 40;
+        for (std::uint32_t i = 0; i < length; ++i)
+            bytes += next() % 2 ? alphabet[next() % sizeof(alphabet)] : static_cast<char>(next());
+        FakeLanguageSystem system;
+        system.Add(u"German.lang.txt", bytes);
+        system.Add(u"LanguageCodes.csv", bytes + "\n1031,German.lang.txt");
+        LanguageState state;
+        ASSERT_NO_THROW(InitLanguage(state, system, u""));
+        // A byte-order mark among the random bytes may turn the table into UTF-16.
+        EXPECT_TRUE(state.CurrentLanguageName == u"German" || state.CurrentLanguageFile.empty());
+        EXPECT_NO_THROW(i18n::Translate(state, u"OK"));
+        EXPECT_TRUE(system.failures.empty());
+    }
+}
+
+} // namespace
