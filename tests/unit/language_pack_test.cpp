@@ -33,6 +33,7 @@ const std::u16string_view kTranslatedTexts[] = {
     u"Application is not responding!",
     u"INFORMATION",
     u"The file is not a layout file.",
+    u"The file is too large.",
     // The language chooser.
     u"Language",
     u"User Interface Language:",
