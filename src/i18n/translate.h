@@ -10,6 +10,12 @@ namespace i18n {
 struct LanguageState {
     std::u16string CurrentLanguageFile; // empty while no language file is loaded
     std::vector<std::u16string> LanguageLines;
+    // The folder "Languages" beside the executable, without a trailing separator.
+    std::u16string LanguagesFolder{};
+    // Names of the language files found there, in the file system's order.
+    std::vector<std::u16string> LanguageFiles{};
+    // The loaded file's name before ".lang.txt"; empty while none is loaded.
+    std::u16string CurrentLanguageName{};
 };
 
 // The program's language, written once at start before any other thread exists and only read

@@ -1,0 +1,52 @@
+#include "i18n/chooser.h"
+
+#include "core/text.h"
+#include "i18n/language_files.h"
+
+namespace i18n {
+
+std::u16string ReadLanguageInfo(std::u16string_view key, const std::vector<std::u16string>& lines) {
+    std::u16string prefix = u"{";
+    prefix += key;
+    prefix += u"}";
+    for (const std::u16string& line : lines) {
+        if (line.starts_with(prefix))
+            return line.substr(line.find(u'}') + 1);
+    }
+    return std::u16string(key);
+}
+
+std::vector<std::u16string> CreditLines(std::u16string_view credit) {
+    std::vector<std::u16string> lines;
+    if (credit.empty())
+        return lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = credit.find(u',', start);
+        lines.push_back(core::Trim(credit.substr(start, comma - start)));
+        if (comma == std::u16string_view::npos)
+            return lines;
+        start = comma + 1;
+    }
+}
+
+std::vector<std::u16string> ChooserItems(const std::vector<std::u16string>& languageFiles) {
+    std::vector<std::u16string> items{kEnglishItem};
+    for (const std::u16string& file : languageFiles)
+        items.push_back(LanguageNameOf(file));
+    return items;
+}
+
+std::u16string StartBatchText(std::u16string_view exePath, unsigned windowsMajorVersion) {
+    std::u16string text = u"@ECHO OFF\r\n"
+                          u"ECHO This file was created automatically to restart the program.\r\n"
+                          u"ECHO It is safe to delete this file.\r\n";
+    if (windowsMajorVersion > 5)
+        text += u"timeout 1\r\n";
+    text += u"\"";
+    text += exePath;
+    text += u"\"\r\n";
+    return text;
+}
+
+} // namespace i18n

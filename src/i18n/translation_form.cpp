@@ -1,0 +1,556 @@
+#include "i18n/translation_form.h"
+
+#include "core/dialog_buttons.h"
+#include "i18n/chooser.h"
+#include "i18n/language_files.h"
+#include "i18n/pictures.h"
+#include "ui/controls.h"
+#include "ui/dpi.h"
+#include "ui/message_dialog.h"
+#include "ui/message_loop.h"
+#include "win32/file.h"
+#include "win32/text.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+namespace i18n {
+
+namespace {
+
+enum : int {
+    kLabel1Id = 101,
+    kLabel2Id,
+    kComboBox1Id,
+    kRichEdit1Id,
+    kPanel2Id,
+    kLabel3Id,
+    kCopy1Id = 201,
+    kSelectAll1Id,
+};
+constexpr int kButton1Id = IDOK;
+
+constexpr int kPicture96 = 16;
+constexpr int kItemHeight96 = 18;
+constexpr int kBarHeight96 = 39;
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+
+// The rich edit's window class lives in this library, loaded once for the process.
+bool LoadRichEdit() {
+    static const bool loaded = ::LoadLibraryW(L"Msftedit.dll") != nullptr;
+    return loaded;
+}
+
+HFONT CreateTahoma(int pixels96, UINT dpi, bool underline = false) {
+    return ::CreateFontW(-ui::scaleForDpi(pixels96, dpi), 0, 0, 0, FW_NORMAL, FALSE,
+                         underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+}
+
+// A 32-bit top-down DIB of the picture; premultiplied for AlphaBlend and menus, straight for
+// image lists.
+HBITMAP CreatePictureBitmap(const Picture& picture, bool premultiplied) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture.size;
+    info.bmiHeader.biHeight = -picture.size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr)
+        return nullptr;
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        std::uint32_t pixel = picture.pixels[i];
+        if (premultiplied) {
+            const std::uint32_t a = pixel >> 24;
+            const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            pixel = a << 24 | scale((pixel >> 16) & 0xFF) << 16 | scale((pixel >> 8) & 0xFF) << 8 |
+                    scale(pixel & 0xFF);
+        }
+        out[i] = pixel;
+    }
+    return bitmap;
+}
+
+void DrawPicture(HDC dc, std::u16string_view name, int x, int y, int size) {
+    win32::UniqueBitmap bitmap(CreatePictureBitmap(RenderPicture(name, size), true));
+    win32::UniqueDc memory(::CreateCompatibleDC(dc));
+    if (!bitmap || !memory)
+        return;
+    win32::SelectGuard select(memory.get(), bitmap.get());
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::GdiAlphaBlend(dc, x, y, size, size, memory.get(), 0, 0, size, size, blend);
+}
+
+std::wstring ItemText(HWND combo, int index) {
+    const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void OpenHidden(HWND owner, const std::wstring& file, const std::wstring& folder) {
+    ::ShellExecuteW(owner, L"open", file.c_str(), nullptr, folder.c_str(), SW_HIDE);
+}
+
+} // namespace
+
+unsigned WindowsMajorVersion() {
+    // GetVersionEx answers what the manifest claims; the kernel answers the truth.
+    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
+        if (auto proc = reinterpret_cast<RtlGetVersionProc>(
+                reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
+            proc != nullptr && proc(&version) == 0)
+            return version.dwMajorVersion;
+    }
+    return 10;
+}
+
+std::string StartBatchBytes(const std::wstring& exePath, unsigned windowsMajorVersion) {
+    const auto encode = [windowsMajorVersion](const std::wstring& path, bool& lossy) {
+        const std::wstring text = win32::W(StartBatchText(win32::U16(path), windowsMajorVersion));
+        BOOL usedDefault = FALSE;
+        const int size =
+            ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                  nullptr, &usedDefault);
+        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        if (size > 0)
+            ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                  bytes.data(), size, nullptr, &usedDefault);
+        lossy = usedDefault != FALSE;
+        return bytes;
+    };
+    bool lossy = false;
+    std::string bytes = encode(exePath, lossy);
+    if (lossy) {
+        // A name that the code page cannot spell would start nothing; the short name can.
+        std::wstring shortPath(MAX_PATH, L'\0');
+        const DWORD length = ::GetShortPathNameW(exePath.c_str(), shortPath.data(),
+                                                 static_cast<DWORD>(shortPath.size()));
+        if (length > 0 && length < shortPath.size()) {
+            shortPath.resize(length);
+            bool stillLossy = false;
+            std::string shorter = encode(shortPath, stillLossy);
+            if (!stillLossy)
+                bytes = std::move(shorter);
+        }
+    }
+    return bytes;
+}
+
+TTranslateForm::TTranslateForm(ChooserOptions options) : options_(std::move(options)) {
+    if (!options_.openHidden)
+        options_.openHidden = &OpenHidden;
+    if (!options_.terminate)
+        options_.terminate = [] { ::PostQuitMessage(0); };
+    if (options_.language == nullptr)
+        options_.language = &CurrentLanguage();
+}
+
+TTranslateForm::~TTranslateForm() {
+    if (hwnd() != nullptr)
+        ::DestroyWindow(hwnd());
+}
+
+void TTranslateForm::Create(HWND owner) {
+    LoadRichEdit();
+    owner_ = owner;
+    registerClass(kClassName, nullptr, nullptr);
+    create(kClassName, L"Language", kStyle, kExStyle, 0, 0, 100, 100, owner);
+    dpi_ = ui::dpiOf(hwnd());
+    createControls();
+    layoutControls();
+    FormCreate();
+    // Centred on the screen's work area.
+    RECT frame{0, 0, ui::scaleForDpi(kClientWidth96, dpi_), ui::scaleForDpi(kClientHeight96, dpi_)};
+    ::AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi_);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    ::SetWindowPos(hwnd(), nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TTranslateForm::ShowModal(HWND owner) {
+    Create(owner);
+    modal_ = true;
+    if (owner != nullptr)
+        ::EnableWindow(owner, FALSE);
+    ::ShowWindow(hwnd(), SW_SHOW);
+    ::SetFocus(comboBox1_);
+    MSG message;
+    while (hwnd() != nullptr) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // The program is ending: leave the quit for the outer loop.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        if (hwnd() != nullptr && ::IsDialogMessageW(hwnd(), &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    if (hwnd() != nullptr)
+        Close();
+}
+
+void TTranslateForm::Close() {
+    if (hwnd() == nullptr)
+        return;
+    // The owner comes back before this window goes, so that it, not another program, is
+    // activated.
+    if (modal_ && owner_ != nullptr && ::IsWindow(owner_))
+        ::EnableWindow(owner_, TRUE);
+    ::DestroyWindow(hwnd());
+}
+
+void TTranslateForm::createControls() {
+    label1_ = ui::CreateControl(WC_STATICW, L"", SS_LEFT, 0, hwnd(), kLabel1Id);
+    label2_ = ui::CreateControl(WC_STATICW, L"", SS_LEFT, 0, hwnd(), kLabel2Id);
+    comboBox1_ = ui::CreateControl(WC_COMBOBOXW, L"",
+                                   WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
+                                       CBS_HASSTRINGS | CBS_SORT,
+                                   0, hwnd(), kComboBox1Id);
+    richEdit1_ = ui::CreateControl(MSFTEDIT_CLASS, L"",
+                                   WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                                       ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                                   WS_EX_CLIENTEDGE, hwnd(), kRichEdit1Id);
+    if (richEdit1_ != nullptr) {
+        ::SendMessageW(richEdit1_, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+        ::SendMessageW(richEdit1_, EM_SETTARGETDEVICE, 0, 1); // no word wrap
+        ::SendMessageW(richEdit1_, EM_SETBKGNDCOLOR, 0, ::GetSysColor(COLOR_BTNFACE));
+    }
+    panel2_ = ui::CreateControl(WC_STATICW, L"", SS_ETCHEDHORZ, 0, hwnd(), kPanel2Id);
+    label3_ = ui::CreateControl(WC_STATICW, L"", SS_LEFT | SS_NOTIFY | SS_CENTERIMAGE, 0, hwnd(),
+                                kLabel3Id);
+    button1_ =
+        ui::CreateControl(WC_BUTTONW, L"", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, hwnd(), kButton1Id);
+    for (HWND control : {comboBox1_, richEdit1_, button1_})
+        ::SetWindowSubclass(control, &TTranslateForm::KeyProc, 1,
+                            reinterpret_cast<DWORD_PTR>(this));
+
+    popupMenu1_.reset(::CreatePopupMenu());
+    ::AppendMenuW(popupMenu1_.get(), MF_STRING, kCopy1Id, L"Copy");
+    ::AppendMenuW(popupMenu1_.get(), MF_STRING, kSelectAll1Id, L"Select All");
+
+    // The link's hint is the address it opens.
+    hint_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
+                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (hint_ != nullptr) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = hwnd();
+        tool.uId = reinterpret_cast<UINT_PTR>(label3_);
+        tool.lpszText = const_cast<wchar_t*>(kTranslationPage);
+        ::SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void TTranslateForm::layoutControls() {
+    const auto s = [this](int length96) { return ui::scaleForDpi(length96, dpi_); };
+    // The controls get the new fonts and pictures before the old ones are deleted.
+    win32::UniqueFont labelFont(CreateTahoma(16, dpi_));
+    win32::UniqueFont listFont(CreateTahoma(13, dpi_));
+    win32::UniqueFont linkFont(CreateTahoma(16, dpi_, true));
+
+    const int barTop = kClientHeight96 - kBarHeight96;
+    ::MoveWindow(label1_, s(16), s(12), s(235), s(20), TRUE);
+    ::MoveWindow(label2_, s(16), s(44), s(235), s(20), TRUE);
+    // A drop-down list's height includes its open list.
+    ::MoveWindow(comboBox1_, s(259), s(8), s(355), s(24 + 8 * kItemHeight96), TRUE);
+    ::MoveWindow(richEdit1_, s(259), s(38), s(355), s(barTop - 42), TRUE);
+    ::MoveWindow(panel2_, 0, s(barTop - 1), s(kClientWidth96), 2, TRUE);
+    ::MoveWindow(label3_, s(12), s(barTop + 9), s(230), s(21), TRUE);
+    ::MoveWindow(button1_, s(kClientWidth96 - 172 - 6), s(barTop + 3), s(172), s(33), TRUE);
+
+    for (HWND control : {label1_, label2_, richEdit1_, button1_})
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont.get()), TRUE);
+    ::SendMessageW(label3_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont.get()), TRUE);
+    ::SendMessageW(comboBox1_, WM_SETFONT, reinterpret_cast<WPARAM>(listFont.get()), TRUE);
+    labelFont_ = std::move(labelFont);
+    listFont_ = std::move(listFont);
+    linkFont_ = std::move(linkFont);
+    // Both the selection field (-1) and the list items.
+    ::SendMessageW(comboBox1_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), s(kItemHeight96));
+    ::SendMessageW(comboBox1_, CB_SETITEMHEIGHT, 0, s(kItemHeight96));
+
+    const int picture = s(kPicture96);
+    win32::UniqueImageList buttonImages(::ImageList_Create(picture, picture, ILC_COLOR32, 1, 0));
+    if (buttonImages) {
+        win32::UniqueBitmap tick(
+            CreatePictureBitmap(RenderPicture(u"tick_button", picture), false));
+        ::ImageList_Add(buttonImages.get(), tick.get(), nullptr);
+        BUTTON_IMAGELIST images{buttonImages.get(), {s(5), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+        ::SendMessageW(button1_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
+    }
+    buttonImages_ = std::move(buttonImages);
+    win32::UniqueBitmap copyPicture(CreatePictureBitmap(RenderPicture(u"copy", picture), true));
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_BITMAP;
+    item.hbmpItem = copyPicture.get();
+    ::SetMenuItemInfoW(popupMenu1_.get(), kCopy1Id, FALSE, &item);
+    copyPicture_ = std::move(copyPicture);
+}
+
+void TTranslateForm::FormCreate() {
+    ::SetWindowTextW(hwnd(), win32::W(Translate(u"Language")).c_str());
+    ::SetWindowTextW(label1_, win32::W(Translate(u"User Interface Language:")).c_str());
+    ::SetWindowTextW(label2_, win32::W(Translate(u"Translated by:")).c_str());
+    ::SetWindowTextW(button1_, win32::W(Translate(u"OK")).c_str());
+    ::SetWindowTextW(label3_, win32::W(Translate(u"Contribute to Translation")).c_str());
+    ::ModifyMenuW(popupMenu1_.get(), kCopy1Id, MF_BYCOMMAND | MF_STRING, kCopy1Id,
+                  win32::W(Translate(u"Copy")).c_str());
+    ::ModifyMenuW(popupMenu1_.get(), kSelectAll1Id, MF_BYCOMMAND | MF_STRING, kSelectAll1Id,
+                  win32::W(Translate(u"Select All")).c_str());
+
+    for (const std::u16string& item : ChooserItems(options_.language->LanguageFiles))
+        ::SendMessageW(comboBox1_, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(win32::W(item).c_str()));
+    SelectLanguage(L"English");
+    // No language loaded leaves English, even when a file without a name (Xlang.txt) is listed.
+    if (!options_.language->CurrentLanguageName.empty())
+        SelectLanguage(win32::W(options_.language->CurrentLanguageName));
+    ComboBox1Change();
+    initialLanguage_ = SelectedLanguage();
+}
+
+std::wstring TTranslateForm::SelectedLanguage() const {
+    const auto index = static_cast<int>(::SendMessageW(comboBox1_, CB_GETCURSEL, 0, 0));
+    return index == CB_ERR ? std::wstring() : ItemText(comboBox1_, index);
+}
+
+bool TTranslateForm::SelectLanguage(const std::wstring& text) {
+    // Exact, letter case included: the list's own search ignores case.
+    const auto count = static_cast<int>(::SendMessageW(comboBox1_, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (ItemText(comboBox1_, i) == text) {
+            ::SendMessageW(comboBox1_, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::wstring TTranslateForm::CreditText() const {
+    return ui::GetText(richEdit1_);
+}
+
+void TTranslateForm::ComboBox1Change() {
+    const std::wstring item = SelectedLanguage();
+    std::u16string credit;
+    if (item == L"English") {
+        credit = kEnglishCredit;
+    } else {
+        // Read afresh: the chooser shows what the file holds now.
+        try {
+            const std::wstring path = win32::W(options_.language->LanguagesFolder) + L"\\" + item +
+                                      win32::W(kLanguageFileSuffix);
+            credit = ReadLanguageInfo(kCreditKey,
+                                      DecodeLanguageLines(win32::ReadWholeFile(path, 16u << 20)));
+        } catch (const std::exception&) {
+            // A file that went away or cannot be read gives an empty credit box.
+        }
+    }
+    std::wstring text;
+    const std::vector<std::u16string> lines = CreditLines(credit);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += L"\r\n";
+        text += win32::W(lines[i]);
+    }
+    ::SetWindowTextW(richEdit1_, text.c_str());
+}
+
+void TTranslateForm::Button1Click() {
+    const std::wstring selected = SelectedLanguage();
+    if (selected == initialLanguage_) {
+        Close();
+        return;
+    }
+    const int answer = ui::CustomMessageDialog(
+        hwnd(), win32::W(Translate(u"Restart Application?")), ui::DialogKind::Confirmation,
+        core::kButtonYes | core::kButtonNo, {Translate(u"Yes"), Translate(u"No")},
+        win32::W(Translate(u"Confirmation")));
+    if (answer != core::kResultYes)
+        return;
+    if (options_.setLanguageFile)
+        options_.setLanguageFile(selected + win32::W(kLanguageFileSuffix));
+    ui::ProcessMessages();
+
+    std::wstring folder = options_.dataFolder;
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
+        folder += L'\\';
+    const std::wstring batch = folder + win32::W(kStartBatchFile);
+    const unsigned major =
+        options_.windowsMajorVersion != 0 ? options_.windowsMajorVersion : WindowsMajorVersion();
+    // A failure to write raises here and is shown; the chooser stays open.
+    win32::WriteFileAtomically(batch, StartBatchBytes(options_.exePath, major));
+    ui::ProcessMessages();
+    options_.openHidden(hwnd(), batch, options_.dataFolder);
+    ui::ProcessMessages();
+    // Ending the program destroys this window as well: nothing may follow.
+    const std::function<void()> terminate = options_.terminate;
+    Close();
+    terminate();
+}
+
+void TTranslateForm::Label3Click() {
+    ::ShellExecuteW(::GetDesktopWindow(), L"open", kTranslationPage, nullptr, nullptr, SW_HIDE);
+}
+
+void TTranslateForm::Copy1Click() {
+    ::SendMessageW(richEdit1_, WM_COPY, 0, 0);
+}
+
+void TTranslateForm::SelectAll1Click() {
+    ::SendMessageW(richEdit1_, EM_SETSEL, 0, -1);
+}
+
+void TTranslateForm::showPopupMenu(POINT at) {
+    if (at.x == -1 && at.y == -1) { // from the keyboard: under the caret's control
+        RECT r;
+        ::GetWindowRect(richEdit1_, &r);
+        at = {r.left, r.top};
+    }
+    ::TrackPopupMenu(popupMenu1_.get(), TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, hwnd(),
+                     nullptr);
+}
+
+void TTranslateForm::drawItem(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
+    HDC dc = item.hDC;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    ::FillRect(dc, &item.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    ::SetBkColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const std::wstring text = ItemText(comboBox1_, static_cast<int>(item.itemID));
+    const int picture = ui::scaleForDpi(kPicture96, dpi_);
+    DrawPicture(dc, PictureForLanguage(win32::U16(text)), item.rcItem.left, item.rcItem.top,
+                picture);
+    ::ExtTextOutW(dc, item.rcItem.left + picture, item.rcItem.top, 0, nullptr, text.c_str(),
+                  static_cast<UINT>(text.size()), nullptr);
+    if (item.itemState & ODS_FOCUS)
+        ::DrawFocusRect(dc, &item.rcItem);
+}
+
+LRESULT TTranslateForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        if (id == kComboBox1Id && code == CBN_SELCHANGE)
+            ComboBox1Change();
+        else if (id == kButton1Id && code == BN_CLICKED)
+            Button1Click();
+        else if (id == IDCANCEL)
+            Close();
+        else if (id == kLabel3Id && code == STN_CLICKED)
+            Label3Click();
+        else if (id == kCopy1Id)
+            Copy1Click();
+        else if (id == kSelectAll1Id)
+            SelectAll1Click();
+        return 0;
+    }
+    case WM_DRAWITEM:
+        if (wParam == static_cast<WPARAM>(kComboBox1Id)) {
+            drawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        break;
+    case WM_MEASUREITEM:
+        if (wParam == static_cast<WPARAM>(kComboBox1Id)) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight =
+                static_cast<UINT>(ui::scaleForDpi(kItemHeight96, ui::dpiOf(hwnd())));
+            return TRUE;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) == label3_) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            ::SetTextColor(dc, RGB(0, 0, 255));
+            ::SetBkMode(dc, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == label3_) {
+            ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == richEdit1_) {
+            showPopupMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
+        break;
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wParam);
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top,
+                       suggested.right - suggested.left, suggested.bottom - suggested.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        layoutControls();
+        ::InvalidateRect(hwnd(), nullptr, TRUE);
+        return 0;
+    }
+    case WM_CLOSE:
+        Close();
+        return 0;
+    default:
+        break;
+    }
+    return defaultProc(message, wParam, lParam);
+}
+
+LRESULT CALLBACK TTranslateForm::KeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR data) noexcept {
+    auto* form = reinterpret_cast<TTranslateForm*>(data);
+    // Escape closes from the list, the credit box and the button alike (the credit box would
+    // keep the key for itself).
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE &&
+        !(hwnd == form->comboBox1_ &&
+          ::SendMessageW(form->comboBox1_, CB_GETDROPPEDSTATE, 0, 0) != FALSE)) {
+        ::PostMessageW(form->hwnd(), WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (message == WM_CONTEXTMENU && hwnd == form->richEdit1_) {
+        form->showPopupMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        ::RemoveWindowSubclass(hwnd, &TTranslateForm::KeyProc, 1);
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void Language1Click(HWND owner, ChooserOptions options) {
+    TTranslateForm form(std::move(options));
+    form.ShowModal(owner);
+}
+
+} // namespace i18n

@@ -1,0 +1,109 @@
+// The language chooser: picks the user-interface language among the files found at start and
+// restarts the program through "start.bat" to take it.
+#pragma once
+
+#include "i18n/translate.h"
+#include "ui/window.h"
+#include "win32/handle.h"
+
+#include <functional>
+#include <string>
+
+namespace i18n {
+
+struct ChooserOptions {
+    std::wstring dataFolder; // where "start.bat" is written, and the restart's working folder
+    std::wstring exePath;    // the program that the restart starts again
+    // The main window's SetLanguageFile, which keeps the choice for the next start.
+    std::function<void(const std::wstring& fileName)> setLanguageFile;
+    // Ends the program in order (the main window's "Exit").
+    std::function<void()> terminate;
+    // Asks the shell to open the batch file hidden; the result does not matter.
+    std::function<void(HWND owner, const std::wstring& file, const std::wstring& folder)>
+        openHidden;
+    const LanguageState* language = &CurrentLanguage();
+    unsigned windowsMajorVersion = 0; // 0: the running system's
+};
+
+// The maker's page for contributing translations.
+inline constexpr wchar_t kTranslationPage[] = L"https://www.zeltana.com/translation/";
+
+class TTranslateForm final : public ui::Window {
+public:
+    static constexpr wchar_t kClassName[] = L"TTranslateForm";
+    static constexpr int kClientWidth96 = 622;
+    static constexpr int kClientHeight96 = 227;
+
+    explicit TTranslateForm(ChooserOptions options);
+    ~TTranslateForm() override;
+
+    // Creates the window (FormCreate runs here) centred on the screen, without showing it.
+    void Create(HWND owner);
+    // Creates the window and shows it modally: `owner` is disabled until it closes.
+    void ShowModal(HWND owner);
+    void Close();
+
+    HWND ComboBox1() const { return comboBox1_; }
+    HWND RichEdit1() const { return richEdit1_; }
+    HWND Button1() const { return button1_; }
+    HWND Label1() const { return label1_; }
+    HWND Label2() const { return label2_; }
+    HWND Label3() const { return label3_; }
+    HMENU PopupMenu1() const { return popupMenu1_.get(); }
+    const std::wstring& InitialLanguage() const { return initialLanguage_; }
+    std::wstring SelectedLanguage() const;
+    // Selects the item whose text is exactly `text`; false when there is none.
+    bool SelectLanguage(const std::wstring& text);
+    std::wstring CreditText() const; // the rich edit's text
+    UINT dpi() const { return dpi_; }
+
+    void FormCreate();
+    void ComboBox1Change();
+    void Button1Click();
+    void Label3Click();
+    void Copy1Click();
+    void SelectAll1Click();
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void createControls();
+    void layoutControls();
+    void drawItem(const DRAWITEMSTRUCT& item);
+    void showPopupMenu(POINT at);
+    static LRESULT CALLBACK KeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR data) noexcept;
+
+    ChooserOptions options_;
+    HWND owner_ = nullptr;
+    bool modal_ = false;
+    UINT dpi_ = 96;
+    HWND label1_ = nullptr;
+    HWND label2_ = nullptr;
+    HWND comboBox1_ = nullptr;
+    HWND richEdit1_ = nullptr;
+    HWND panel2_ = nullptr;
+    HWND label3_ = nullptr;
+    HWND button1_ = nullptr;
+    HWND hint_ = nullptr;
+    win32::UniqueMenu popupMenu1_;
+    win32::UniqueFont labelFont_;
+    win32::UniqueFont listFont_;
+    win32::UniqueFont linkFont_;
+    win32::UniqueImageList buttonImages_;
+    win32::UniqueBitmap copyPicture_;
+    std::wstring initialLanguage_;
+};
+
+// The main window's "Language..." command: a new chooser, shown modally.
+void Language1Click(HWND owner, ChooserOptions options);
+
+// "start.bat" as written: the lines in the ANSI code page. A program path that the code page
+// cannot spell is written in its short form, which it can.
+std::string StartBatchBytes(const std::wstring& exePath, unsigned windowsMajorVersion);
+
+// The running system's major version, as the system itself reports it.
+unsigned WindowsMajorVersion();
+
+} // namespace i18n

@@ -1,0 +1,133 @@
+#include "i18n/language_win32.h"
+#include "support/app_form.h"
+#include "support/harness.h"
+#include "support/modal.h"
+#include "win32/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+// Reports instead of showing a message box, so that a test sees the failure.
+class RecordingSystem final : public i18n::Win32LanguageSystem {
+public:
+    using Win32LanguageSystem::Win32LanguageSystem;
+    void ReportFailure(const std::exception& error) override { failures.push_back(error.what()); }
+    std::vector<std::string> failures;
+};
+
+TEST(SystemLocaleName, NamesSupportedLocalesAndXxForOthers) {
+    const struct {
+        LCID locale;
+        std::u16string expected;
+    } cases[] = {
+        {MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT), u"de-DE"},
+        {MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN_SWISS), SORT_DEFAULT), u"de-CH"},
+        {MAKELCID(MAKELANGID(LANG_TURKISH, SUBLANG_TURKISH_TURKEY), SORT_DEFAULT), u"tr-TR"},
+        {MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT), u"en-US"},
+        {0x7FFF, u"xx"}, // not a locale
+        {0x0C00, u"xx"}, // the user's default, a placeholder rather than a locale
+        {0x04FF, u"xx"}, // a language identifier that no locale has
+        {0xFFFFFFFF, u"xx"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(i18n::LocaleNameOf(c.locale), c.expected) << std::hex << c.locale;
+    // The prefix runs in English unless a test says otherwise.
+    EXPECT_EQ(i18n::SystemLocaleName(), i18n::LocaleNameOf(::GetThreadLocale()));
+}
+
+TEST(LanguageFilesWin32, ListsFilesOnlyWhateverTheirLetterCaseOrAttributes) {
+    TempDir dir;
+    const std::wstring folder = dir.path() + L"Languages";
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    for (const wchar_t* name : {L"German.lang.txt", L"TURKISH.LANG.TXT", L"Xlang.txt", L"notes.txt",
+                                L"Hidden.lang.txt", L"LanguageCodes.csv"})
+        WriteFileBytes(folder + L"\\" + name, "{Yes}x\n");
+    ::SetFileAttributesW((folder + L"\\Hidden.lang.txt").c_str(),
+                         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    ASSERT_TRUE(::CreateDirectoryW((folder + L"\\Folder.lang.txt").c_str(), nullptr));
+
+    RecordingSystem system(dir.path() + L"panewright.exe", nullptr);
+    EXPECT_EQ(system.ExecutableFolder(), win32::U16(dir.path()));
+    std::vector<std::u16string> names = system.ListFiles(win32::U16(folder), u"*lang.txt");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"German.lang.txt", u"Hidden.lang.txt",
+                                                  u"TURKISH.LANG.TXT", u"Xlang.txt"}));
+    EXPECT_TRUE(system.DirectoryExists(win32::U16(folder)));
+    EXPECT_FALSE(system.FileExists(win32::U16(folder + L"\\Folder.lang.txt")));
+    EXPECT_TRUE(system.FileExists(win32::U16(folder + L"\\German.lang.txt")));
+    EXPECT_TRUE(system.ListFiles(win32::U16(dir.path() + L"Missing"), u"*lang.txt").empty());
+
+    // A directory of the chosen name loads nothing.
+    i18n::LanguageState state;
+    i18n::InitLanguage(state, system, u"Folder.lang.txt");
+    EXPECT_TRUE(state.CurrentLanguageFile.empty());
+    EXPECT_EQ(state.LanguageFiles.size(), 4u);
+}
+
+TEST(LanguageFilesWin32, ALockedLanguageFileIsReportedAndTheStartGoesOn) {
+    TempDir dir;
+    const std::wstring folder = dir.path() + L"Languages";
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    WriteFileBytes(folder + L"\\German.lang.txt", "{Yes}Ja\n");
+    // Held open without sharing, as another program might while saving it.
+    HANDLE lock = ::CreateFileW((folder + L"\\German.lang.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    RecordingSystem system(dir.path() + L"panewright.exe", nullptr);
+    i18n::LanguageState state;
+    EXPECT_NO_THROW(i18n::InitLanguage(state, system, u"German.lang.txt"));
+    ::CloseHandle(lock);
+    EXPECT_EQ(system.failures.size(), 1u);
+    EXPECT_EQ(state.CurrentLanguageName, u"German");
+    EXPECT_TRUE(state.LanguageLines.empty());
+    EXPECT_EQ(i18n::Translate(state, u"Yes"), u"Yes");
+}
+
+// Copies the shipped "Languages" folder (beside the test) into `folder`.
+void CopyLanguagesTo(const std::wstring& folder) {
+    const std::wstring from = testing_support::BinaryDir() + L"Languages\\";
+    const std::wstring to = folder + L"Languages\\";
+    ASSERT_TRUE(::CreateDirectoryW(to.c_str(), nullptr));
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = ::FindFirstFileW((from + L"*").c_str(), &entry);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ASSERT_TRUE(::CopyFileW((from + entry.cFileName).c_str(),
+                                    (to + entry.cFileName).c_str(), FALSE));
+        }
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+}
+
+// A process's language is fixed when it starts, so this runs in a run of its own whose
+// locale is German (Germany), as a German user's Windows starts the program (the test
+// "win32_wine_german" sets LC_ALL=de_DE.UTF-8 and PANEWRIGHT_GERMAN_RUN for Wine).
+TEST(LanguageInGerman, StartsInGermanAndWarnsInGerman) {
+    if (!std::getenv("PANEWRIGHT_GERMAN_RUN"))
+        GTEST_SKIP() << "runs only in the German run";
+    EXPECT_EQ(::GetUserDefaultUILanguage(), 1031);
+
+    auto form = testing_support::CreateTestForm();
+    CopyLanguagesTo(form.folder());
+    // As the main window's creation does, last.
+    i18n::InitLanguage(u"", form.folder() + L"panewright.exe", form->hwnd());
+    EXPECT_EQ(i18n::CurrentLanguage().CurrentLanguageName, u"German");
+    EXPECT_EQ(i18n::SystemLocaleName(), u"de-DE");
+
+    form->ListView1().clearSelection();
+    testing_support::ModalWatcher watcher(
+        [](HWND dialog) { testing_support::ModalWatcher::PressId(dialog, IDOK); });
+    form->Button1Click();
+    EXPECT_TRUE(watcher.seen());
+    EXPECT_EQ(watcher.caption(), L"WARNUNG");
+    EXPECT_TRUE(watcher.hasText(L"Kein Eintrag ausgewählt!"));
+}
+
+} // namespace
