@@ -29,6 +29,8 @@ constexpr Command kCommands[] = {
     {Load1, [](TAppForm& f) { f.Load1Click(); }},
     {Save1, [](TAppForm& f) { f.Save1Click(); }},
     {ResettoDefaults1, [](TAppForm& f) { f.ResettoDefaults1Click(); }},
+    // "Help"
+    {Language1, [](TAppForm& f) { f.Language1Click(); }},
     // The list's context menu and the drop-down of "Apply"
     {Removefromlist1, [](TAppForm& f) { f.Removefromlist1Click(); }},
     {Unlock1, [](TAppForm& f) { f.Unlock1Click(); }},

@@ -4,7 +4,10 @@
 #include "app/resource.h"
 #include "app/ui_waits.h"
 #include "app/version_info.h"
+#include "i18n/language_files.h"
+#include "i18n/language_win32.h"
 #include "i18n/translate.h"
+#include "i18n/translation_form.h"
 #include "inventory/desktop_win32.h"
 #include "layout/run_key_win32.h"
 #include "ui/dpi.h"
@@ -109,6 +112,23 @@ void TAppForm::FormCreate() {
     timerStart_.setEnabled(true);
     timerAutoStart_.setEnabled(true);
     timerChecker_.setEnabled(true);
+
+    // Before any other thread starts: the update check reads the language.
+    i18n::InitLanguage(settingsFile_.ReadString(i18n::kLanguageFileKey), options_.exePath, hwnd());
+}
+
+void TAppForm::SetLanguageFile(const std::wstring& fileName) {
+    settingsFile_.WriteString(i18n::kLanguageFileKey, win32::U16(fileName));
+    settingsFile_.UpdateFile();
+}
+
+void TAppForm::Language1Click() {
+    i18n::ChooserOptions chooser;
+    chooser.dataFolder = dataFolder_;
+    chooser.exePath = options_.exePath;
+    chooser.setLanguageFile = [this](const std::wstring& file) { SetLanguageFile(file); };
+    chooser.terminate = [this] { Exit1Click(); };
+    i18n::Language1Click(hwnd(), std::move(chooser));
 }
 
 void TAppForm::FormShow() {

@@ -86,7 +86,9 @@ public:
     void RunMissingApplication1Click();
     void ResizeForcibly1Click();
     void ResettoDefaults1Click();
-    void SetLanguageFile(const std::wstring&) {}
+    // Keeps the language file the chooser picked, for the next start.
+    void SetLanguageFile(const std::wstring& fileName);
+    void Language1Click();
 
     // The window list (window_list.cpp).
     void ButtonRefreshClick();

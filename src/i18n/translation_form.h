@@ -25,8 +25,8 @@ struct ChooserOptions {
     unsigned windowsMajorVersion = 0; // 0: the running system's
 };
 
-// The maker's page for contributing translations.
-inline constexpr wchar_t kTranslationPage[] = L"https://www.zeltana.com/translation/";
+// The maker's page for contributing translations, on the web site the build names.
+inline constexpr wchar_t kTranslationPage[] = L"https://" PANEWRIGHT_WEB_SITE_W L"/translation/";
 
 class TTranslateForm final : public ui::Window {
 public:
