@@ -1,0 +1,95 @@
+#include "tools/backdrop_win32.h"
+
+namespace tools {
+
+namespace {
+
+// Posted to itself when the program stops being the active application, so that the backdrop
+// is lowered after the activation that caused it has settled.
+constexpr UINT kLowerMessage = WM_APP + 1;
+
+RECT MonitorRectOf(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    HMONITOR monitor = ::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
+    if (monitor != nullptr && ::GetMonitorInfoW(monitor, &info))
+        return info.rcMonitor;
+    return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+bool IsOurs(HWND window) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    return pid == ::GetCurrentProcessId();
+}
+
+} // namespace
+
+TFormBlack* TFormBlack::ShowBlackBackdrop(HWND owner, HWND window) {
+    registerClass(kClassName, nullptr, nullptr, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    auto* form = new TFormBlack();
+    const RECT monitor = MonitorRectOf(owner);
+    try {
+        // Stay-on-top while the program is active; lowered when another application is.
+        form->create(kClassName, L"", WS_POPUP | WS_MAXIMIZE, WS_EX_TOPMOST, monitor.left,
+                     monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top,
+                     owner);
+    } catch (...) {
+        if (form->hwnd() == nullptr)
+            delete form;
+        throw;
+    }
+    HWND backdrop = form->hwnd();
+    ::ShowWindow(backdrop, SW_SHOWMAXIMIZED);
+    form->activateAttached_ = true;
+    ::SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return ::IsWindow(backdrop) ? form : nullptr;
+}
+
+void TFormBlack::FormActivate() {
+    ::PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+}
+
+void TFormBlack::onActivateApp(bool active) {
+    if (active)
+        ::SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    else
+        ::PostMessageW(hwnd(), kLowerMessage, 0, 0);
+}
+
+void TFormBlack::placeBehindForeground() {
+    // Right behind the other application's active window (a topmost window placed after an
+    // ordinary one loses its topmost state), so that the window we raised stays in front.
+    HWND foreground = ::GetForegroundWindow();
+    if (foreground != nullptr && !IsOurs(foreground) &&
+        !(::GetWindowLongPtrW(foreground, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        ::SetWindowPos(hwnd(), foreground, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    else if (!IsOurs(foreground))
+        ::SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+LRESULT TFormBlack::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && activateAttached_)
+            FormActivate();
+        return defaultProc(message, wParam, lParam);
+    case WM_ACTIVATEAPP:
+        onActivateApp(wParam != 0);
+        return 0;
+    case kLowerMessage:
+        if (::GetActiveWindow() == nullptr)
+            placeBehindForeground();
+        return 0;
+    case WM_CLOSE:
+        ::DestroyWindow(hwnd());
+        return 0;
+    default:
+        return defaultProc(message, wParam, lParam);
+    }
+}
+
+} // namespace tools

@@ -1,0 +1,37 @@
+// The black backdrop: a borderless black window over the whole monitor, behind one chosen
+// window, until it is activated again.
+#pragma once
+
+#include "ui/window.h"
+
+#include <windows.h>
+
+namespace tools {
+
+class TFormBlack final : public ui::Window {
+public:
+    static constexpr wchar_t kClassName[] = L"TFormBlack";
+
+    // Opens a backdrop owned by `owner` (the main window) on the owner's monitor, sends the
+    // owner to the bottom of the window stack and raises and activates `window` in front of the
+    // backdrop. The backdrop frees itself when it closes.
+    static TFormBlack* ShowBlackBackdrop(HWND owner, HWND window);
+
+    // Closes the backdrop: any activation after it has been shown.
+    void FormActivate();
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void onDestroyed() override { delete this; }
+
+private:
+    TFormBlack() = default;
+    void onActivateApp(bool active);
+    void placeBehindForeground();
+
+    // Off while the backdrop is being shown: the activation that comes with showing it must
+    // not close it.
+    bool activateAttached_ = false;
+};
+
+} // namespace tools
