@@ -42,9 +42,17 @@ TFormBlack* TFormBlack::ShowBlackBackdrop(HWND owner, HWND window) {
     HWND backdrop = form->hwnd();
     ::ShowWindow(backdrop, SW_SHOWMAXIMIZED);
     form->activateAttached_ = true;
-    ::SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Activating the main window would bring it back to the top (Wine does), so it goes to the
+    // bottom without being activated; the raised window is activated next anyway.
+    ::SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return ::IsWindow(backdrop) ? form : nullptr;
+    if (!::IsWindow(backdrop))
+        return nullptr;
+    // The raised window is active now (or about to be: another program's activation may arrive
+    // later), but the backdrop is still stay-on-top and would cover it.
+    form->raised_ = window;
+    form->placeBehind(window);
+    return form;
 }
 
 void TFormBlack::FormActivate() {
@@ -58,17 +66,24 @@ void TFormBlack::onActivateApp(bool active) {
         ::PostMessageW(hwnd(), kLowerMessage, 0, 0);
 }
 
-void TFormBlack::placeBehindForeground() {
-    // Right behind the other application's active window (a topmost window placed after an
-    // ordinary one loses its topmost state), so that the window we raised stays in front.
+void TFormBlack::placeBehind(HWND window) {
+    // Right behind that window: a stay-on-top window placed after an ordinary one loses its
+    // stay-on-top state, and the window stays in front of the backdrop.
+    constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    if (window != nullptr && ::IsWindow(window) && !IsOurs(window) &&
+        !(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        ::SetWindowPos(hwnd(), window, 0, 0, 0, 0, kFlags);
+    else
+        ::SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, kFlags);
+}
+
+void TFormBlack::lower() {
+    // Another application is active now: behind its active window, or else behind the one we
+    // raised.
     HWND foreground = ::GetForegroundWindow();
-    if (foreground != nullptr && !IsOurs(foreground) &&
-        !(::GetWindowLongPtrW(foreground, GWL_EXSTYLE) & WS_EX_TOPMOST))
-        ::SetWindowPos(hwnd(), foreground, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    else if (!IsOurs(foreground))
-        ::SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    if (foreground == nullptr || IsOurs(foreground))
+        foreground = raised_;
+    placeBehind(foreground);
 }
 
 LRESULT TFormBlack::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -81,8 +96,8 @@ LRESULT TFormBlack::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         onActivateApp(wParam != 0);
         return 0;
     case kLowerMessage:
-        if (::GetActiveWindow() == nullptr)
-            placeBehindForeground();
+        if (!IsOurs(::GetForegroundWindow()))
+            lower();
         return 0;
     case WM_CLOSE:
         ::DestroyWindow(hwnd());

@@ -27,11 +27,13 @@ protected:
 private:
     TFormBlack() = default;
     void onActivateApp(bool active);
-    void placeBehindForeground();
+    void placeBehind(HWND window);
+    void lower();
 
     // Off while the backdrop is being shown: the activation that comes with showing it must
     // not close it.
     bool activateAttached_ = false;
+    HWND raised_ = nullptr; // the window set in front of the backdrop
 };
 
 } // namespace tools

@@ -378,6 +378,13 @@ int StackIndex(const std::vector<HWND>& stack, HWND window) {
     return -1;
 }
 
+COLORREF ScreenPixel(int x, int y) {
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF colour = ::GetPixel(screen, x, y);
+    ::ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 void ClickAt(int x, int y) {
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
@@ -408,8 +415,14 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
     EXPECT_EQ(::GetWindow(backdrop, GW_OWNER), main.hwnd());
     EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == target.window(); }));
     testing_support::WaitUntil([] { return false; }, 300); // let the lowering settle
+    // In front of the backdrop as the screen shows it (Wine's own stacking list can disagree
+    // with what its display shows for another process's window).
+    RECT targetRect{};
+    ::GetWindowRect(target.window(), &targetRect);
+    EXPECT_EQ(ScreenPixel((targetRect.left + targetRect.right) / 2, targetRect.bottom - 10),
+              fixture::kPaintColour);
+    EXPECT_EQ(ScreenPixel(targetRect.right + 50, targetRect.bottom + 50), RGB(0, 0, 0));
     const std::vector<HWND> stack = VisibleStack();
-    EXPECT_LT(StackIndex(stack, target.window()), StackIndex(stack, backdrop));
     EXPECT_EQ(StackIndex(stack, main.hwnd()), static_cast<int>(stack.size()) - 1);
     RECT covered{};
     ::GetWindowRect(backdrop, &covered);
@@ -417,7 +430,7 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
     EXPECT_EQ(covered.top, 0);
     EXPECT_EQ(covered.right, ::GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(covered.bottom, ::GetSystemMetrics(SM_CYSCREEN));
-    testing_support::SaveScreenshotPng(nullptr, testing_support::ScreenshotPath(L"backdrop.png"));
+    testing_support::SaveScreenshotPng(nullptr, testing_support::ScreenshotPath(L"backdrop"));
     EXPECT_TRUE(::IsWindow(backdrop)); // still there after all that
 
     // A click on the black area activates the backdrop, which closes.
