@@ -469,3 +469,37 @@ TEST(CheckResponsiveness, ReportsAnAnsweringWindowAsResponding) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SaveScreenshot, TheClientAreaGoesToTheFileChosenInTheDialog) {
+    FixtureProcess target(FixtureAt(L"PW screenshot dialog", 150, 120, 251, 171));
+    StandInMain main;
+    inventory::Win32Desktop desktop(main.hwnd());
+    tools::Win32Shell shell(main.hwnd());
+    TempDir dir;
+    const std::wstring path = dir.path() + L"Client.bmp";
+    std::wstring proposed;
+    ModalWatcher watcher([&](HWND dialog) {
+        wchar_t name[MAX_PATH] = {};
+        constexpr int kFileNameCombo = 0x47c; // cmb13 of the explorer-style dialog
+        ::GetDlgItemTextW(dialog, kFileNameCombo, name, MAX_PATH);
+        proposed = name;
+        ::SetDlgItemTextW(dialog, kFileNameCombo, path.c_str());
+        ModalWatcher::PressId(dialog, IDOK);
+    });
+    const tools::Row rows[] = {{0, u"PW screenshot dialog", u""}};
+    tools::Screenshot1Click(main.hwnd(), rows, desktop, shell);
+    EXPECT_TRUE(watcher.seen());
+    EXPECT_EQ(proposed, L"Screenshot");
+    const std::string file = testing_support::ReadFileBytes(path);
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(file.substr(0, 2), "BM");
+    RECT client{};
+    ::GetClientRect(target.window(), &client);
+    std::int32_t width = 0;
+    std::memcpy(&width, file.data() + 18, 4);
+    EXPECT_EQ(width, client.right);
+}
+
+} // namespace
