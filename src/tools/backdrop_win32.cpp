@@ -48,9 +48,8 @@ TFormBlack* TFormBlack::ShowBlackBackdrop(HWND owner, HWND window) {
     ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (!::IsWindow(backdrop))
         return nullptr;
-    // The raised window is active now (or about to be: another program's activation may arrive
-    // later), but the backdrop is still stay-on-top and would cover it.
     form->raised_ = window;
+    // The raised window is active now, but the backdrop is still stay-on-top and would cover it.
     form->placeBehind(window);
     return form;
 }

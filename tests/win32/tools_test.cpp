@@ -431,7 +431,11 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
     EXPECT_EQ(covered.right, ::GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(covered.bottom, ::GetSystemMetrics(SM_CYSCREEN));
     testing_support::SaveScreenshotPng(nullptr, testing_support::ScreenshotPath(L"backdrop"));
-    EXPECT_TRUE(::IsWindow(backdrop)); // still there after all that
+    // Stay-on-top only while the program is the active application.
+    EXPECT_FALSE(::GetWindowLongPtrW(backdrop, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    EXPECT_TRUE(::IsWindow(backdrop));
+    EXPECT_EQ(ScreenPixel(targetRect.right + 50, targetRect.bottom + 50), RGB(0, 0, 0));
 
     // A click on the black area activates the backdrop, which closes.
     ClickAt(covered.right - 20, covered.bottom - 20);
@@ -453,6 +457,25 @@ TEST(BlackenedBackground, OnOurOwnWindowOnlyBeepsAndOnAGoneWindowSaysSo) {
     EXPECT_EQ(watcher.caption(), L"WARNING");
     EXPECT_TRUE(watcher.hasText(L"Application is not running!"));
     EXPECT_EQ(::FindWindowW(tools::TFormBlack::kClassName, nullptr), nullptr);
+}
+
+TEST(IsWindowResponding, IsFalseOnceTheSystemCountsTheWindowAsHung) {
+    FixtureProcess target(FixtureAt(L"PW stops answering", 100, 100, 200, 150));
+    EXPECT_TRUE(tools::IsWindowResponding(target.window()));
+    target.hang();
+    // The system's rule: no message handled for five seconds.
+    EXPECT_TRUE(WaitUntil([&] { return !tools::IsWindowResponding(target.window()); }, 15000));
+}
+
+TEST(CaptureWholeWindow, OurOwnWindowIsCapturedToo) {
+    // The print's message comes back to this thread, which keeps handling its messages.
+    StandInMain main;
+    const std::optional<tools::Picture> picture = tools::CaptureWholeWindow(main.hwnd());
+    ASSERT_TRUE(picture.has_value());
+    RECT r{};
+    ::GetWindowRect(main.hwnd(), &r);
+    EXPECT_EQ(picture->width, r.right - r.left);
+    EXPECT_EQ(picture->height, r.bottom - r.top);
 }
 
 TEST(CheckResponsiveness, ReportsAnAnsweringWindowAsResponding) {
