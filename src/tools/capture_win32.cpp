@@ -103,6 +103,26 @@ std::optional<Picture> DrawIntoPicture(Size size, int bitsPerPixel, Draw draw) {
 
 } // namespace
 
+Win32CaptureTarget::~Win32CaptureTarget() {
+    if (deferred_.empty())
+        return;
+    try {
+        std::thread([steps = std::move(deferred_)] {
+            for (const auto& step : steps)
+                step();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait on the window: better to leave it as it is than to freeze.
+    }
+}
+
+void Win32CaptureTarget::sendToWindow(std::function<void()> step) {
+    if (stoppedAnswering_)
+        deferred_.push_back(std::move(step));
+    else
+        step();
+}
+
 bool Win32CaptureTarget::CanPrint() {
     HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
     if (user32 == nullptr)
@@ -134,12 +154,14 @@ bool Win32CaptureTarget::ReadPlacement() {
 }
 
 void Win32CaptureTarget::PutPlacementBack() {
-    // The placement cannot always be written for another program's window (Wine refuses it
-    // for every other process); minimising it again still must not be left undone.
-    if (!::SetWindowPlacement(window_, &placement_))
-        ::ShowWindow(window_, placement_.showCmd == SW_SHOWMINIMIZED
-                                  ? SW_SHOWMINNOACTIVE
-                                  : static_cast<int>(placement_.showCmd));
+    sendToWindow([window = window_, placement = placement_] {
+        // The placement cannot always be written for another program's window (Wine refuses it
+        // for every other process); minimising it again still must not be left undone.
+        if (!::SetWindowPlacement(window, &placement))
+            ::ShowWindow(window, placement.showCmd == SW_SHOWMINIMIZED
+                                     ? SW_SHOWMINNOACTIVE
+                                     : static_cast<int>(placement.showCmd));
+    });
 }
 
 bool Win32CaptureTarget::AnimationOn() {
@@ -164,7 +186,9 @@ void Win32CaptureTarget::AddLayered() {
 }
 
 void Win32CaptureTarget::RestoreExtendedStyle() {
-    ::SetWindowLongPtrW(window_, GWL_EXSTYLE, exStyle_);
+    sendToWindow([window = window_, exStyle = exStyle_] {
+        ::SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle);
+    });
 }
 
 bool Win32CaptureTarget::KeepLayeredAttributes() {
@@ -172,11 +196,14 @@ bool Win32CaptureTarget::KeepLayeredAttributes() {
 }
 
 void Win32CaptureTarget::RestoreLayeredAttributes() {
-    ::SetLayeredWindowAttributes(window_, colourKey_, alpha_, layeredFlags_);
+    sendToWindow([window = window_, key = colourKey_, alpha = alpha_, flags = layeredFlags_] {
+        ::SetLayeredWindowAttributes(window, key, alpha, flags);
+    });
 }
 
 void Win32CaptureTarget::SetAlpha(std::uint8_t alpha) {
-    ::SetLayeredWindowAttributes(window_, 0, alpha, LWA_ALPHA);
+    sendToWindow(
+        [window = window_, alpha] { ::SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA); });
 }
 
 void Win32CaptureTarget::ShowWithoutActivating() {
@@ -201,8 +228,10 @@ std::optional<Picture> Win32CaptureTarget::Print(Size size) {
                                    [&](HDC dc) { return printWindow(window, dc, 0) != 0; });
         },
         kPrintTimeoutMs);
-    if (!picture)
+    if (!picture) {
+        stoppedAnswering_ = true;
         return std::nullopt;
+    }
     return std::move(*picture);
 }
 

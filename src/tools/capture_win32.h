@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tools {
 
@@ -20,6 +22,11 @@ inline constexpr DWORD kCaptureAnswerTimeoutMs = 3000;
 class Win32CaptureTarget final : public CaptureTarget {
 public:
     explicit Win32CaptureTarget(HWND window) : window_(window) {}
+    // Undo steps that had to wait for a window that stopped answering are handed to a thread of
+    // their own here, which runs them in order once it answers again.
+    ~Win32CaptureTarget() override;
+    Win32CaptureTarget(const Win32CaptureTarget&) = delete;
+    Win32CaptureTarget& operator=(const Win32CaptureTarget&) = delete;
 
     bool CanPrint() override;
     bool Answers() override;
@@ -39,6 +46,11 @@ public:
 
 private:
     using PrintWindowFunction = BOOL(WINAPI*)(HWND, HDC, UINT);
+    // Runs a step that sends the window a message: now, or later when it has stopped answering.
+    void sendToWindow(std::function<void()> step);
+
+    bool stoppedAnswering_ = false;
+    std::vector<std::function<void()>> deferred_;
 
     HWND window_;
     PrintWindowFunction printWindow_ = nullptr;

@@ -110,19 +110,33 @@ private:
 // fixture program, in a process of its own, would be printed blank.
 class ThreadWindow {
 public:
-    ThreadWindow(const wchar_t* title, RECT rect, bool minimized) {
+    // With `hangOnPrint`, the window's thread stops answering when asked to print itself, until
+    // the object goes.
+    ThreadWindow(const wchar_t* title, RECT rect, bool minimized, bool hangOnPrint = false) {
+        if (hangOnPrint)
+            release_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         thread_ = std::thread([this, title, rect, minimized] { run(title, rect, minimized); });
         WaitUntil([this] { return ready_.load(); });
     }
     ~ThreadWindow() {
+        if (release_ != nullptr)
+            ::SetEvent(release_);
         ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         thread_.join();
+        if (release_ != nullptr)
+            ::CloseHandle(release_);
     }
     HWND hwnd() const { return hwnd_; }
 
 private:
+    static inline HANDLE printRelease_ = nullptr; // the window procedure's view of release_
+
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
+        case WM_PRINT:
+            if (printRelease_ != nullptr)
+                ::WaitForSingleObject(printRelease_, INFINITE);
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             PAINTSTRUCT ps{};
@@ -144,6 +158,7 @@ private:
         }
     }
     void run(const wchar_t* title, RECT rect, bool minimized) {
+        printRelease_ = release_;
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = &ThreadWindow::Proc;
@@ -162,6 +177,7 @@ private:
         }
     }
     std::thread thread_;
+    HANDLE release_ = nullptr;
     std::atomic<bool> ready_{false};
     HWND hwnd_ = nullptr;
 };
@@ -238,6 +254,22 @@ TEST(CaptureWholeWindow, AHungWindowGivesNothingAndABusyOneIsCapturedWhileWeKeep
     TickCounter ticks;
     EXPECT_FALSE(tools::CaptureWholeWindow(hung.window()).has_value());
     EXPECT_GT(TickCounter::ticks(), 0);
+}
+
+TEST(CaptureWholeWindow, AWindowThatHangsWhilePrintingDoesNotFreezeUs) {
+    const bool animationBefore = AnimationOn();
+    SetAnimation(true);
+    const bool animationSet = AnimationOn();
+    {
+        ThreadWindow target(L"PW hangs on print", {90, 90, 250, 180}, true, true);
+        ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(target.hwnd()) != 0; }));
+        TickCounter ticks;
+        EXPECT_FALSE(tools::CaptureWholeWindow(target.hwnd()).has_value());
+        EXPECT_GT(TickCounter::ticks(), 0);
+        // The system-wide setting is back at once; the window's own steps wait for it.
+        EXPECT_EQ(AnimationOn(), animationSet);
+    }
+    SetAnimation(animationBefore);
 }
 
 TEST(CaptureClientArea, HasTheClientSizeAndIsSavedAsABitmapFile) {
