@@ -54,9 +54,9 @@ std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs) {
         if (wait == WAIT_OBJECT_0)
             return state->finished.load(std::memory_order_acquire) ? std::move(state->result)
                                                                    : std::nullopt;
-        if (wait != WAIT_OBJECT_0 + 1)
-            return std::nullopt; // timed out or failed
-        ui::ProcessMessages();
+        // Timed out or failed; and a program that is closing stops waiting for the window.
+        if (wait != WAIT_OBJECT_0 + 1 || !ui::ProcessMessages())
+            return std::nullopt;
     }
 }
 

@@ -47,7 +47,7 @@ std::string ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
     if (!::GetFileSizeEx(file.get(), &size))
         ThrowLastError(path);
     if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
-        throw UserError(path + L": the file is too large.");
+        throw FileTooLargeError(path);
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t offset = 0;
     while (offset < bytes.size()) {

@@ -1,4 +1,4 @@
-#include "app/dialog_buttons.h"
+#include "core/dialog_buttons.h"
 #include "fake/fake_desktop.h"
 #include "placement/apply.h"
 #include "placement/lock.h"
@@ -195,6 +195,22 @@ TEST(ApplyDimensions, PlacesEachRowTwiceUnlessItWasMinimisedAndNeverStartsTwice)
         EXPECT_EQ(desktop.Get(window).rect, (Rect{5, 6, 75, 86}));
 }
 
+TEST(ApplyDimensions, StopsPlacingWhenTheProgramClosesDuringAWait) {
+    FakeDesktop desktop;
+    const auto a = desktop.Add(u"A", {0, 0, 100, 100});
+    const auto b = desktop.Add(u"B", {0, 0, 100, 100});
+    desktop.Minimize(a);
+    // "Exit" is chosen while the first window's restore is being waited for.
+    desktop.DuringNextWait([&] { desktop.Close(); });
+    WindowGeometry current;
+    int afterEach = 0;
+    placement::ApplyDimensions(desktop, current, {true, false}, {{a, u"A", u""}, {b, u"B", u""}},
+                               {u"5", u"6", u"70", u"80"}, [&] { ++afterEach; });
+    EXPECT_EQ(afterEach, 0);
+    EXPECT_TRUE(desktop.placements().empty());
+    EXPECT_EQ(desktop.Get(b).rect, (Rect{0, 0, 100, 100}));
+}
+
 TEST(Lock, ComparesAsTextAndHoldsPositionsOnlyWhenAsked) {
     placement::LockedWindow lock;
     lock.handle = 1;
@@ -259,14 +275,14 @@ TEST(Presets, DefaultCaptionsAndKeys) {
 }
 
 TEST(DialogButtons, TakeTheCallersCaptionsInTheFixedOrder) {
-    const auto layout = app::LayoutDialogButtons(
-        app::kButtonNo | app::kButtonYes | app::kButtonHelp, {u"Evet", u"Hayır"});
+    const auto layout = core::LayoutDialogButtons(
+        core::kButtonNo | core::kButtonYes | core::kButtonHelp, {u"Evet", u"Hayır"});
     ASSERT_EQ(layout.size(), 3u);
-    EXPECT_EQ(layout[0].result, app::kResultYes);
+    EXPECT_EQ(layout[0].result, core::kResultYes);
     EXPECT_EQ(layout[0].caption, u"Evet");
-    EXPECT_EQ(layout[1].result, app::kResultNo);
+    EXPECT_EQ(layout[1].result, core::kResultNo);
     EXPECT_EQ(layout[1].caption, u"Hayır");
-    EXPECT_EQ(layout[2].result, app::kResultHelp);
+    EXPECT_EQ(layout[2].result, core::kResultHelp);
     EXPECT_EQ(layout[2].caption, u"Help");
 }
 

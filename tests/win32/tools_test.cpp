@@ -10,6 +10,7 @@
 #include "tools/commands_win32.h"
 #include "tools/shell_calls.h"
 #include "tools/shell_win32.h"
+#include "ui/message_loop.h"
 #include "win32/error.h"
 #include "win32/text.h"
 
@@ -392,6 +393,11 @@ private:
     HWND hwnd_ = nullptr;
 };
 
+inventory::Win32Desktop DesktopOf(HWND owner) {
+    return inventory::Win32Desktop(owner, {[](int ms) { return ui::Delay(static_cast<DWORD>(ms)); },
+                                           [] { return ui::ProcessMessages(); }});
+}
+
 // The visible top-level windows from the top of the stack down.
 std::vector<HWND> VisibleStack() {
     std::vector<HWND> stack;
@@ -436,7 +442,7 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
     FixtureProcess target(FixtureAt(L"PW backdrop target", 200, 150, 400, 300));
     StandInMain main;
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main.hwnd(); }));
-    inventory::Win32Desktop desktop(main.hwnd());
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
     tools::Win32Shell shell(main.hwnd());
     const tools::Row rows[] = {{inventory::ToHandle(target.window()), u"PW backdrop target", u""}};
 
@@ -476,7 +482,7 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
 
 TEST(BlackenedBackground, OnOurOwnWindowOnlyBeepsAndOnAGoneWindowSaysSo) {
     StandInMain main;
-    inventory::Win32Desktop desktop(main.hwnd());
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
     tools::Win32Shell shell(main.hwnd());
     const tools::Row own[] = {{inventory::ToHandle(main.hwnd()), u"PW stand-in main", u""}};
     tools::BlackenedBackground1Click(main.hwnd(), own, desktop, shell);
@@ -513,7 +519,7 @@ TEST(CaptureWholeWindow, OurOwnWindowIsCapturedToo) {
 TEST(CheckResponsiveness, ReportsAnAnsweringWindowAsResponding) {
     FixtureProcess target(FixtureAt(L"PW responsive", 100, 100, 200, 150));
     StandInMain main;
-    inventory::Win32Desktop desktop(main.hwnd());
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
     tools::Win32Shell shell(main.hwnd());
     ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
     const tools::Row rows[] = {{0, u"PW responsive", u""}};
@@ -530,7 +536,7 @@ namespace {
 TEST(SaveScreenshot, TheClientAreaGoesToTheFileChosenInTheDialog) {
     FixtureProcess target(FixtureAt(L"PW screenshot dialog", 150, 120, 251, 171));
     StandInMain main;
-    inventory::Win32Desktop desktop(main.hwnd());
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
     tools::Win32Shell shell(main.hwnd());
     TempDir dir;
     const std::wstring path = dir.path() + L"Client.bmp";
