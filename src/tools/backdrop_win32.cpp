@@ -7,6 +7,7 @@ namespace {
 // Posted to itself when the program stops being the active application, so that the backdrop
 // is lowered after the activation that caused it has settled.
 constexpr UINT kLowerMessage = WM_APP + 1;
+constexpr UINT kCloseMessage = WM_APP + 2;
 
 RECT MonitorRectOf(HWND window) {
     MONITORINFO info{};
@@ -26,21 +27,9 @@ bool IsOurs(HWND window) {
 } // namespace
 
 TFormBlack* TFormBlack::ShowBlackBackdrop(HWND owner, HWND window) {
-    registerClass(kClassName, nullptr, nullptr, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    auto* form = new TFormBlack();
-    const RECT monitor = MonitorRectOf(owner);
-    try {
-        // Stay-on-top while the program is active; lowered when another application is.
-        form->create(kClassName, L"", WS_POPUP | WS_MAXIMIZE, WS_EX_TOPMOST, monitor.left,
-                     monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top,
-                     owner);
-    } catch (...) {
-        if (form->hwnd() == nullptr)
-            delete form;
-        throw;
-    }
+    auto* form = CreateModeless<TFormBlack>(owner);
     HWND backdrop = form->hwnd();
-    ::ShowWindow(backdrop, SW_SHOWMAXIMIZED);
+    form->show(nullptr, SW_SHOWMAXIMIZED);
     form->activateAttached_ = true;
     // Activating the main window would bring it back to the top (Wine does), so it goes to the
     // bottom without being activated; the raised window is activated next anyway.
@@ -54,8 +43,23 @@ TFormBlack* TFormBlack::ShowBlackBackdrop(HWND owner, HWND window) {
     return form;
 }
 
+void TFormBlack::build() {
+    Frame frame;
+    frame.className = kClassName;
+    frame.style = WS_POPUP | WS_MAXIMIZE;
+    // Stay-on-top while the program is active; lowered when another application is.
+    frame.exStyle = WS_EX_TOPMOST;
+    frame.owner = owner_;
+    frame.background = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    createFrame(frame);
+    const RECT monitor = MonitorRectOf(owner_);
+    ::SetWindowPos(hwnd(), nullptr, monitor.left, monitor.top, monitor.right - monitor.left,
+                   monitor.bottom - monitor.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TFormBlack::FormActivate() {
-    ::PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+    // Not while the activation is still being handled: the window goes once it is over.
+    ::PostMessageW(hwnd(), kCloseMessage, 0, 0);
 }
 
 void TFormBlack::onActivateApp(bool active) {
@@ -90,7 +94,7 @@ LRESULT TFormBlack::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && activateAttached_)
             FormActivate();
-        return defaultProc(message, wParam, lParam);
+        break;
     case WM_ACTIVATEAPP:
         onActivateApp(wParam != 0);
         return 0;
@@ -98,12 +102,13 @@ LRESULT TFormBlack::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!IsOurs(::GetForegroundWindow()))
             lower();
         return 0;
-    case WM_CLOSE:
-        ::DestroyWindow(hwnd());
+    case kCloseMessage:
+        close(); // frees this object
         return 0;
     default:
-        return defaultProc(message, wParam, lParam);
+        break;
     }
+    return Dialog::handleMessage(message, wParam, lParam);
 }
 
 } // namespace tools

@@ -2,17 +2,17 @@
 // window, until it is activated again.
 #pragma once
 
-#include "ui/window.h"
+#include "ui/dialog.h"
 
 #include <windows.h>
 
 namespace tools {
 
-class TFormBlack final : public ui::Window {
+class TFormBlack final : public ui::Dialog {
 public:
     static constexpr wchar_t kClassName[] = L"TFormBlack";
 
-    // Opens a backdrop owned by `owner` (the main window) on the owner's monitor, sends the
+    // Opens a backdrop owned by `owner` (the main window) over the owner's monitor, sends the
     // owner to the bottom of the window stack and raises and activates `window` in front of the
     // backdrop. The backdrop frees itself when it closes.
     static TFormBlack* ShowBlackBackdrop(HWND owner, HWND window);
@@ -22,14 +22,16 @@ public:
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void onDestroyed() override { delete this; }
 
 private:
-    TFormBlack() = default;
+    friend class ui::Dialog;
+    explicit TFormBlack(HWND owner) : owner_(owner) {}
+    void build();
     void onActivateApp(bool active);
     void placeBehind(HWND window);
     void lower();
 
+    HWND owner_;
     // Off while the backdrop is being shown: the activation that comes with showing it must
     // not close it.
     bool activateAttached_ = false;
