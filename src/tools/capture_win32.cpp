@@ -229,7 +229,8 @@ std::optional<Picture> Win32CaptureTarget::Print(Size size) {
         },
         kPrintTimeoutMs);
     if (!picture) {
-        stoppedAnswering_ = true;
+        // Unless the wait ended because the program is closing, the window stopped answering.
+        stoppedAnswering_ = !ui::QuitRequested();
         return std::nullopt;
     }
     return std::move(*picture);
