@@ -41,6 +41,10 @@ private:
     HWND owner_;
 };
 
+// The shape of every command below but Help2Click, for the main window's command table.
+using WindowCommand = void (*)(HWND owner, std::span<const Row> selected,
+                               inventory::Desktop& desktop, Shell& shell);
+
 // "Save Screenshot..." (Screenshot2).
 void Screenshot2Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
                       Shell& shell);
