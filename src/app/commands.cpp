@@ -3,16 +3,34 @@
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/resource.h"
+#include "app/version_info.h"
+#include "tools/commands_win32.h"
+#include "tools/shell_win32.h"
+#include "win32/text.h"
 #include "ui/menu.h"
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace app {
 
 namespace {
 
 using namespace ids;
+
+// The selected rows, in list order, as the window tools take them.
+std::vector<tools::Row> SelectedToolRows(TAppForm& f) {
+    std::vector<tools::Row> rows;
+    for (int i : f.ListView1().selectedItems())
+        rows.push_back({f.Rows()[i].handle, f.Rows()[i].title, f.Rows()[i].filename});
+    return rows;
+}
+
+void RunTool(TAppForm& f, tools::WindowCommand command) {
+    tools::Win32Shell shell(f.hwnd());
+    command(f.hwnd(), SelectedToolRows(f), f.desktop(), shell);
+}
 
 // What each command runs. Commands of later windows and tools join this table.
 constexpr Command kCommands[] = {
@@ -31,8 +49,20 @@ constexpr Command kCommands[] = {
     {ResettoDefaults1, [](TAppForm& f) { f.ResettoDefaults1Click(); }},
     // "Help"
     {Language1, [](TAppForm& f) { f.Language1Click(); }},
+    {Help2,
+     [](TAppForm& f) {
+         tools::Win32Shell shell(f.hwnd());
+         tools::Help2Click(f.hwnd(), win32::U16(Identity().ProductName), f.desktop(), shell);
+     }},
     // The list's context menu and the drop-down of "Apply"
+    {Run1, [](TAppForm& f) { RunTool(f, tools::Run1Click); }},
+    {Openfilelocation1, [](TAppForm& f) { RunTool(f, tools::Openfilelocation1Click); }},
     {Removefromlist1, [](TAppForm& f) { f.Removefromlist1Click(); }},
+    {Screenshot2, [](TAppForm& f) { RunTool(f, tools::Screenshot2Click); }},
+    {Screenshot1, [](TAppForm& f) { RunTool(f, tools::Screenshot1Click); }},
+    {BlackenedBackground1, [](TAppForm& f) { RunTool(f, tools::BlackenedBackground1Click); }},
+    {CheckResponsiveness1, [](TAppForm& f) { RunTool(f, tools::CheckResponsiveness1Click); }},
+    {EndTask1, [](TAppForm& f) { RunTool(f, tools::EndTask1Click); }},
     {Unlock1, [](TAppForm& f) { f.Unlock1Click(); }},
     {Unlock2, [](TAppForm& f) { f.Unlock1Click(); }},
     {LockDimensions1, [](TAppForm& f) { f.LockDimensions1Click(); }},

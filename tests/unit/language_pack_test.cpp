@@ -34,6 +34,8 @@ const std::u16string_view kTranslatedTexts[] = {
     u"INFORMATION",
     u"The file is not a layout file.",
     u"The file is too large.",
+    // The window tools.
+    u"The window could not be captured.",
     // The language chooser.
     u"Language",
     u"User Interface Language:",

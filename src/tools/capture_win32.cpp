@@ -1,0 +1,302 @@
+#include "tools/capture_win32.h"
+
+#include "ui/message_loop.h"
+#include "win32/error.h"
+#include "win32/file.h"
+#include "win32/handle.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace tools {
+
+namespace {
+
+constexpr DWORD kPrintTimeoutMs = 5000;
+
+// Runs `work` on a thread of its own and keeps handling this thread's messages until it has
+// finished or `timeoutMs` has passed; empty on time-out. A thread that does not finish in time
+// is left to end by itself: it owns everything it uses, so nothing of ours waits for it.
+template <typename Result, typename Work>
+std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs) {
+    struct State {
+        win32::UniqueHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+        std::optional<Result> result;
+        std::atomic<bool> finished{false};
+    };
+    auto state = std::make_shared<State>();
+    if (!state->done)
+        return std::nullopt;
+    try {
+        std::thread([state, work]() mutable {
+            try {
+                state->result = work();
+            } catch (...) {
+                state->result.reset();
+            }
+            state->finished.store(true, std::memory_order_release);
+            ::SetEvent(state->done.get());
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD remaining = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        HANDLE done = state->done.get();
+        const DWORD wait = ::MsgWaitForMultipleObjects(1, &done, FALSE, remaining, QS_ALLINPUT);
+        if (wait == WAIT_OBJECT_0)
+            return state->finished.load(std::memory_order_acquire) ? std::move(state->result)
+                                                                   : std::nullopt;
+        // Timed out or failed; and a program that is closing stops waiting for the window.
+        if (wait != WAIT_OBJECT_0 + 1 || !ui::ProcessMessages())
+            return std::nullopt;
+    }
+}
+
+// The bitmap's pixels as a picture of `bitsPerPixel`, rows from the top down.
+std::optional<Picture> ReadPixels(HDC dc, HBITMAP bitmap, Size size, int bitsPerPixel) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.width;
+    info.bmiHeader.biHeight = -size.height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    info.bmiHeader.biCompression = BI_RGB;
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
+    const std::size_t packed = static_cast<std::size_t>(size.width) * bytesPerPixel;
+    const std::size_t stride = (packed + 3) / 4 * 4;
+    std::vector<std::uint8_t> padded(stride * static_cast<std::size_t>(size.height));
+    if (::GetDIBits(dc, bitmap, 0, static_cast<UINT>(size.height), padded.data(), &info,
+                    DIB_RGB_COLORS) != size.height)
+        return std::nullopt;
+    Picture picture{size.width, size.height, bitsPerPixel, {}};
+    picture.pixels.resize(packed * static_cast<std::size_t>(size.height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(size.height); ++y)
+        std::copy_n(padded.data() + y * stride, packed, picture.pixels.data() + y * packed);
+    return picture;
+}
+
+// Draws into a screen-compatible bitmap of `size` with `draw` and reads it back.
+template <typename Draw>
+std::optional<Picture> DrawIntoPicture(Size size, int bitsPerPixel, Draw draw) {
+    win32::WindowDc screen(nullptr);
+    if (screen.get() == nullptr)
+        return std::nullopt;
+    win32::UniqueDc memory(::CreateCompatibleDC(screen.get()));
+    win32::UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), size.width, size.height));
+    if (!memory || !bitmap)
+        return std::nullopt;
+    {
+        win32::SelectGuard selected(memory.get(), bitmap.get());
+        if (!draw(memory.get()))
+            return std::nullopt;
+    }
+    return ReadPixels(memory.get(), bitmap.get(), size, bitsPerPixel);
+}
+
+} // namespace
+
+Win32CaptureTarget::~Win32CaptureTarget() {
+    if (deferred_.empty())
+        return;
+    try {
+        std::thread([steps = std::move(deferred_)] {
+            for (const auto& step : steps)
+                step();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait on the window: better to leave it as it is than to freeze.
+    }
+}
+
+void Win32CaptureTarget::sendToWindow(std::function<void()> step) {
+    if (stoppedAnswering_)
+        deferred_.push_back(std::move(step));
+    else
+        step();
+}
+
+bool Win32CaptureTarget::CanPrint() {
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr)
+        return false;
+    printWindow_ = reinterpret_cast<PrintWindowFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(user32, "PrintWindow")));
+    return printWindow_ != nullptr && ::IsWindow(window_);
+}
+
+bool Win32CaptureTarget::Answers() {
+    HWND window = window_;
+    return RunWhileAnswering<bool>(
+               [window] {
+                   DWORD_PTR result = 0;
+                   return ::SendMessageTimeoutW(window, WM_NULL, 0, 0,
+                                                SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                                kCaptureAnswerTimeoutMs, &result) != 0;
+               },
+               kCaptureAnswerTimeoutMs + 1000)
+        .value_or(false);
+}
+
+bool Win32CaptureTarget::ReadPlacement() {
+    placement_ = {};
+    placement_.length = sizeof(placement_);
+    if (!::GetWindowPlacement(window_, &placement_))
+        return false;
+    return placement_.showCmd == SW_SHOWMINIMIZED;
+}
+
+void Win32CaptureTarget::PutPlacementBack() {
+    sendToWindow([window = window_, placement = placement_] {
+        // The placement cannot always be written for another program's window (Wine refuses it
+        // for every other process); minimising it again still must not be left undone.
+        if (!::SetWindowPlacement(window, &placement))
+            ::ShowWindow(window, placement.showCmd == SW_SHOWMINIMIZED
+                                     ? SW_SHOWMINNOACTIVE
+                                     : static_cast<int>(placement.showCmd));
+    });
+}
+
+bool Win32CaptureTarget::AnimationOn() {
+    ANIMATIONINFO animation{sizeof(animation), 0};
+    return ::SystemParametersInfoW(SPI_GETANIMATION, sizeof(animation), &animation, 0) &&
+           animation.iMinAnimate != 0;
+}
+
+void Win32CaptureTarget::SetAnimation(bool on) {
+    ANIMATIONINFO animation{sizeof(animation), on ? 1 : 0};
+    // Not written to the user's profile: the change lasts only for the capture.
+    ::SystemParametersInfoW(SPI_SETANIMATION, sizeof(animation), &animation, 0);
+}
+
+bool Win32CaptureTarget::IsLayered() {
+    exStyle_ = ::GetWindowLongPtrW(window_, GWL_EXSTYLE);
+    return (exStyle_ & WS_EX_LAYERED) != 0;
+}
+
+void Win32CaptureTarget::AddLayered() {
+    ::SetWindowLongPtrW(window_, GWL_EXSTYLE, exStyle_ | WS_EX_LAYERED);
+}
+
+void Win32CaptureTarget::RestoreExtendedStyle() {
+    sendToWindow([window = window_, exStyle = exStyle_] {
+        ::SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle);
+    });
+}
+
+bool Win32CaptureTarget::KeepLayeredAttributes() {
+    return ::GetLayeredWindowAttributes(window_, &colourKey_, &alpha_, &layeredFlags_) != 0;
+}
+
+void Win32CaptureTarget::RestoreLayeredAttributes() {
+    sendToWindow([window = window_, key = colourKey_, alpha = alpha_, flags = layeredFlags_] {
+        ::SetLayeredWindowAttributes(window, key, alpha, flags);
+    });
+}
+
+void Win32CaptureTarget::SetAlpha(std::uint8_t alpha) {
+    sendToWindow(
+        [window = window_, alpha] { ::SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA); });
+}
+
+void Win32CaptureTarget::ShowWithoutActivating() {
+    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+}
+
+std::optional<Size> Win32CaptureTarget::WindowSize() {
+    RECT r;
+    if (!::GetWindowRect(window_, &r))
+        return std::nullopt;
+    return Size{r.right - r.left, r.bottom - r.top};
+}
+
+std::optional<Picture> Win32CaptureTarget::Print(Size size) {
+    HWND window = window_;
+    PrintWindowFunction printWindow = printWindow_;
+    const int bitsPerPixel = ScreenBitsPerPixel();
+    // The print sends the window a message and waits for it; the wait must not be ours.
+    auto picture = RunWhileAnswering<std::optional<Picture>>(
+        [window, printWindow, size, bitsPerPixel] {
+            return DrawIntoPicture(size, bitsPerPixel,
+                                   [&](HDC dc) { return printWindow(window, dc, 0) != 0; });
+        },
+        kPrintTimeoutMs);
+    if (!picture) {
+        // Unless the wait ended because the program is closing, the window stopped answering.
+        stoppedAnswering_ = !ui::QuitRequested();
+        return std::nullopt;
+    }
+    return std::move(*picture);
+}
+
+std::optional<Picture> CaptureWholeWindow(HWND window) {
+    Win32CaptureTarget target(window);
+    return CaptureWholeWindow(target);
+}
+
+std::optional<Size> ClientSize(HWND window) {
+    RECT r;
+    if (!::GetClientRect(window, &r))
+        return std::nullopt;
+    return Size{r.right - r.left, r.bottom - r.top};
+}
+
+std::optional<Picture> CaptureClientArea(HWND window, Size size) {
+    if (size.width <= 0 || size.height <= 0)
+        return std::nullopt;
+    win32::WindowDc client(window);
+    if (client.get() == nullptr)
+        return std::nullopt;
+    return DrawIntoPicture(size, ScreenBitsPerPixel(), [&](HDC dc) {
+        return ::BitBlt(dc, 0, 0, size.width, size.height, client.get(), 0, 0, SRCCOPY) != 0;
+    });
+}
+
+int ScreenBitsPerPixel() {
+    win32::WindowDc screen(nullptr);
+    const int bits = screen.get() ? ::GetDeviceCaps(screen.get(), BITSPIXEL) *
+                                        ::GetDeviceCaps(screen.get(), PLANES)
+                                  : 24;
+    return bits >= 32 ? 32 : 24;
+}
+
+void SavePicture(const std::wstring& path, const Picture& picture) {
+    win32::WriteFileAtomically(path, EncodeBmp(picture));
+}
+
+std::optional<std::wstring> AskScreenshotFile(HWND owner) {
+    std::vector<wchar_t> file(32768, L'\0');
+    constexpr wchar_t kProposed[] = L"Screenshot";
+    std::copy(std::begin(kProposed), std::end(kProposed), file.begin());
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = L"BMP File\0*.bmp\0";
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrDefExt = L"bmp";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER |
+                OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!::GetSaveFileNameW(&ofn))
+        return std::nullopt;
+    return std::wstring(file.data());
+}
+
+bool IsWindowResponding(HWND window) {
+    using IsHungFunction = BOOL(WINAPI*)(HWND);
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr)
+        return true;
+    const auto isHung = reinterpret_cast<IsHungFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(user32, "IsHungAppWindow")));
+    return isHung == nullptr || !isHung(window);
+}
+
+} // namespace tools

@@ -1,0 +1,83 @@
+#include "tools/shell_calls.h"
+
+#ifndef PANEWRIGHT_WEB_SITE
+#define PANEWRIGHT_WEB_SITE "www.panewright.example"
+#endif
+
+namespace tools {
+
+namespace {
+
+// Characters that Windows allows in no file name; a path holding one names no file.
+bool IsPossiblePath(std::u16string_view path) {
+    if (path.empty())
+        return false;
+    for (char16_t c : path) {
+        if (c < 0x20 || c == u'"' || c == u'*' || c == u'?' || c == u'<' || c == u'>' || c == u'|')
+            return false;
+    }
+    return true;
+}
+
+std::u16string Quoted(std::u16string_view text) {
+    std::u16string out = u"\"";
+    out += text;
+    out += u'"';
+    return out;
+}
+
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+} // namespace
+
+std::u16string FileNameOf(std::u16string_view path) {
+    const std::size_t separator = path.find_last_of(u"\\/");
+    return std::u16string(separator == std::u16string_view::npos ? path
+                                                                 : path.substr(separator + 1));
+}
+
+std::optional<ShellCall> EndTaskCall(std::u16string_view executablePath) {
+    const std::u16string name = FileNameOf(executablePath);
+    if (!IsPossiblePath(name))
+        return std::nullopt;
+    return ShellCall{u"open", u"taskkill",         u"/F /IM " + Quoted(name),
+                     u"",     ShowCommand::Hidden, ShellOwner::None};
+}
+
+std::optional<ShellCall> OpenFileLocationCall(std::u16string_view executablePath) {
+    if (!IsPossiblePath(executablePath))
+        return std::nullopt;
+    return ShellCall{u"OPEN", u"explorer.exe",     u"/select, " + Quoted(executablePath),
+                     u"",     ShowCommand::Normal, ShellOwner::MainWindow};
+}
+
+std::optional<ShellCall> RunCall(std::u16string_view executablePath) {
+    if (executablePath.empty())
+        return std::nullopt;
+    return ShellCall{
+        u"", std::u16string(executablePath), u"", u"", ShowCommand::Normal, ShellOwner::MainWindow};
+}
+
+std::u16string_view WebSite() {
+    return u"" PANEWRIGHT_WEB_SITE;
+}
+
+std::u16string HelpAddress(std::u16string_view productName, std::u16string_view site) {
+    std::u16string page;
+    for (char16_t c : productName)
+        page += c == u' ' ? u'-' : AsciiLower(c);
+    return u"http://" + std::u16string(site) + u"/help/" + page + u"/";
+}
+
+ShellCall OnlineHelpCall(std::u16string_view productName, std::u16string_view site) {
+    return ShellCall{u"open",
+                     HelpAddress(productName, site),
+                     u"",
+                     u"",
+                     ShowCommand::Hidden,
+                     ShellOwner::Desktop};
+}
+
+} // namespace tools

@@ -1,0 +1,566 @@
+// The window tools against real windows under Wine: captures of fixture windows, bitmap files,
+// the shell, and the black backdrop.
+#include "fixture/fixture_protocol.h"
+#include "inventory/desktop_win32.h"
+#include "support/harness.h"
+#include "support/modal.h"
+#include "support/screenshot.h"
+#include "tools/backdrop_win32.h"
+#include "tools/capture_win32.h"
+#include "tools/commands_win32.h"
+#include "tools/shell_calls.h"
+#include "tools/shell_win32.h"
+#include "ui/message_loop.h"
+#include "win32/error.h"
+#include "win32/text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::FixtureAt;
+using testing_support::FixtureOptions;
+using testing_support::FixtureProcess;
+using testing_support::ModalWatcher;
+using testing_support::TempDir;
+using testing_support::WaitUntil;
+
+COLORREF PixelAt(const tools::Picture& picture, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                            static_cast<std::size_t>(x)) *
+                           static_cast<std::size_t>(picture.bytesPerPixel());
+    return RGB(picture.pixels[at + 2], picture.pixels[at + 1], picture.pixels[at]);
+}
+
+// Where the client area starts inside the window rectangle.
+POINT ClientOffset(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    return {origin.x - r.left, origin.y - r.top};
+}
+
+// Checks the client area's corners in a whole-window picture. Wine's WM_PRINT draws the client
+// area at the window's top-left corner rather than inside the frame, so the probes lie where
+// both places overlap.
+void ExpectClientPainted(const tools::Picture& picture, HWND window) {
+    const POINT offset = ClientOffset(window);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const POINT probes[] = {{offset.x + 3, offset.y + 3}, {client.right - 4, client.bottom - 4}};
+    for (const POINT& p : probes)
+        EXPECT_EQ(PixelAt(picture, p.x, p.y), fixture::kPaintColour) << p.x << "," << p.y;
+}
+
+// A plain white window of this process, on top of everything.
+class Cover {
+public:
+    Cover(int left, int top, int width, int height) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = L"PwTestCover";
+        ::RegisterClassExW(&wc);
+        hwnd_ = ::CreateWindowExW(WS_EX_TOPMOST, L"PwTestCover", L"PW cover", WS_POPUP | WS_VISIBLE,
+                                  left, top, width, height, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr);
+        ::UpdateWindow(hwnd_);
+    }
+    ~Cover() { ::DestroyWindow(hwnd_); }
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+bool AnimationOn() {
+    ANIMATIONINFO animation{sizeof(animation), 0};
+    ::SystemParametersInfoW(SPI_GETANIMATION, sizeof(animation), &animation, 0);
+    return animation.iMinAnimate != 0;
+}
+
+void SetAnimation(bool on) {
+    ANIMATIONINFO animation{sizeof(animation), on ? 1 : 0};
+    ::SystemParametersInfoW(SPI_SETANIMATION, sizeof(animation), &animation, 0);
+}
+
+// Counts this thread's timer ticks: proof that its messages kept running.
+class TickCounter {
+public:
+    TickCounter() : timer_(::SetTimer(nullptr, 0, 50, &TickCounter::OnTimer)) { ticks_ = 0; }
+    ~TickCounter() { ::KillTimer(nullptr, timer_); }
+    static int ticks() { return ticks_; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) { ++ticks_; }
+    static inline int ticks_ = 0;
+    UINT_PTR timer_;
+};
+
+// A window like the fixture program's, on a thread of its own. Wine's PrintWindow hands the
+// window our device context in a message, which reaches a window of this process only: the
+// fixture program, in a process of its own, would be printed blank.
+class ThreadWindow {
+public:
+    // With `hangOnPrint`, the window's thread stops answering when asked to print itself, until
+    // the object goes.
+    ThreadWindow(const wchar_t* title, RECT rect, bool minimized, bool hangOnPrint = false) {
+        if (hangOnPrint)
+            release_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = std::thread([this, title, rect, minimized] { run(title, rect, minimized); });
+        WaitUntil([this] { return ready_.load(); });
+    }
+    ~ThreadWindow() {
+        if (release_ != nullptr)
+            ::SetEvent(release_);
+        ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+        thread_.join();
+        if (release_ != nullptr)
+            ::CloseHandle(release_);
+    }
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    static inline HANDLE printRelease_ = nullptr; // the window procedure's view of release_
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_PRINT:
+            if (printRelease_ != nullptr)
+                ::WaitForSingleObject(printRelease_, INFINITE);
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_PAINT:
+        case WM_PRINTCLIENT: {
+            PAINTSTRUCT ps{};
+            HDC dc = message == WM_PAINT ? ::BeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
+            RECT client;
+            ::GetClientRect(hwnd, &client);
+            HBRUSH paint = ::CreateSolidBrush(fixture::kPaintColour);
+            ::FillRect(dc, &client, paint);
+            ::DeleteObject(paint);
+            if (message == WM_PAINT)
+                ::EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+    }
+    void run(const wchar_t* title, RECT rect, bool minimized) {
+        printRelease_ = release_;
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &ThreadWindow::Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"PwTestThreadWindow";
+        ::RegisterClassExW(&wc);
+        hwnd_ =
+            ::CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW, rect.left, rect.top,
+                              rect.right, rect.bottom, nullptr, nullptr, wc.hInstance, nullptr);
+        ::ShowWindow(hwnd_, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+        ready_ = true;
+        MSG msg;
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    std::thread thread_;
+    HANDLE release_ = nullptr;
+    std::atomic<bool> ready_{false};
+    HWND hwnd_ = nullptr;
+};
+
+TEST(CaptureWholeWindow, ACoveredWindowIsCapturedWithItsOwnPixels) {
+    ThreadWindow target(L"PW capture covered", {100, 100, 301, 201}, false);
+    Cover cover(50, 50, 600, 500);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(cover.hwnd()) != 0; }));
+
+    const std::optional<tools::Picture> picture = tools::CaptureWholeWindow(target.hwnd());
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, 301);
+    EXPECT_EQ(picture->height, 201);
+    ExpectClientPainted(*picture, target.hwnd());
+}
+
+TEST(CaptureWholeWindow, AMinimisedWindowIsCapturedAtItsRestoredSizeAndMinimisedAgain) {
+    const bool animationBefore = AnimationOn();
+    for (const bool animation : {true, false}) {
+        SCOPED_TRACE(animation ? "animation on" : "animation off");
+        SetAnimation(animation);
+        const bool animationSet = AnimationOn(); // Wine may keep it off whatever it is told
+        ThreadWindow target(L"PW capture minimised", {120, 110, 333, 223}, true);
+        HWND window = target.hwnd();
+        ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(window) != 0; }));
+        const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+
+        const std::optional<tools::Picture> picture = tools::CaptureWholeWindow(window);
+
+        EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(window) != 0; }));
+        EXPECT_EQ(::GetWindowLongPtrW(window, GWL_EXSTYLE), exStyle);
+        EXPECT_EQ(AnimationOn(), animationSet);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->width, 333);
+        EXPECT_EQ(picture->height, 223);
+        // Minimised again, it has no client area to measure: the middle is client area.
+        EXPECT_EQ(PixelAt(*picture, picture->width / 2, picture->height / 2),
+                  fixture::kPaintColour);
+    }
+    SetAnimation(animationBefore);
+}
+
+TEST(CaptureWholeWindow, AMinimisedProgramIsShownForTheCaptureAndMinimisedAgain) {
+    FixtureOptions options = FixtureAt(L"PW capture minimised program", 120, 110, 333, 223);
+    options.minimized = true;
+    FixtureProcess target(options);
+    HWND window = target.window();
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(window) != 0; }));
+    const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+
+    const std::optional<tools::Picture> picture = tools::CaptureWholeWindow(window);
+
+    EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(window) != 0; }));
+    EXPECT_EQ(::GetWindowLongPtrW(window, GWL_EXSTYLE), exStyle);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, 333);
+    EXPECT_EQ(picture->height, 223);
+}
+
+TEST(CaptureWholeWindow, AHungWindowGivesNothingAndABusyOneIsCapturedWhileWeKeepAnswering) {
+    FixtureProcess busy(FixtureAt(L"PW capture busy", 60, 60, 200, 150));
+    busy.busyFor(1500);
+    ASSERT_TRUE(testing_support::WaitUntilNotAnswering(busy.window()));
+    {
+        TickCounter ticks;
+        const std::optional<tools::Picture> picture = tools::CaptureWholeWindow(busy.window());
+        EXPECT_TRUE(picture.has_value());
+        EXPECT_GT(TickCounter::ticks(), 0);
+    }
+
+    FixtureProcess hung(FixtureAt(L"PW capture hung", 80, 80, 200, 150));
+    hung.hang();
+    ::Sleep(300);
+    TickCounter ticks;
+    EXPECT_FALSE(tools::CaptureWholeWindow(hung.window()).has_value());
+    EXPECT_GT(TickCounter::ticks(), 0);
+}
+
+TEST(CaptureWholeWindow, AWindowThatHangsWhilePrintingDoesNotFreezeUs) {
+    const bool animationBefore = AnimationOn();
+    SetAnimation(true);
+    const bool animationSet = AnimationOn();
+    {
+        ThreadWindow target(L"PW hangs on print", {90, 90, 250, 180}, true, true);
+        ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(target.hwnd()) != 0; }));
+        TickCounter ticks;
+        EXPECT_FALSE(tools::CaptureWholeWindow(target.hwnd()).has_value());
+        EXPECT_GT(TickCounter::ticks(), 0);
+        // The system-wide setting is back at once; the window's own steps wait for it.
+        EXPECT_EQ(AnimationOn(), animationSet);
+    }
+    SetAnimation(animationBefore);
+}
+
+TEST(CaptureClientArea, HasTheClientSizeAndIsSavedAsABitmapFile) {
+    FixtureProcess target(FixtureAt(L"PW capture client", 140, 130, 307, 211));
+    ::SetWindowPos(target.window(), HWND_TOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RECT client{};
+    ::GetClientRect(target.window(), &client);
+    const std::optional<tools::Size> size = tools::ClientSize(target.window());
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->width, client.right);
+    EXPECT_EQ(size->height, client.bottom);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto picture = tools::CaptureClientArea(target.window(), *size);
+        return picture && PixelAt(*picture, 2, 2) == fixture::kPaintColour;
+    }));
+    const std::optional<tools::Picture> picture = tools::CaptureClientArea(target.window(), *size);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, size->width);
+    EXPECT_EQ(picture->height, size->height);
+    EXPECT_EQ(picture->bitsPerPixel, tools::ScreenBitsPerPixel());
+
+    TempDir dir;
+    const std::wstring path = dir.path() + L"Screenshot.bmp";
+    tools::SavePicture(path, *picture);
+    const std::string file = testing_support::ReadFileBytes(path);
+    const auto read32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, file.data() + at, 4);
+        return value;
+    };
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(file.substr(0, 2), "BM");
+    EXPECT_EQ(read32(2), file.size());
+    EXPECT_EQ(read32(18), static_cast<std::uint32_t>(size->width));
+    EXPECT_EQ(read32(22), static_cast<std::uint32_t>(size->height));
+    const std::uint32_t row = (static_cast<std::uint32_t>(size->width) *
+                                   static_cast<std::uint32_t>(picture->bytesPerPixel()) +
+                               3) /
+                              4 * 4;
+    EXPECT_EQ(file.size(), 54 + row * static_cast<std::uint32_t>(size->height));
+    // The system reads it back as the same picture.
+    HBITMAP loaded = static_cast<HBITMAP>(
+        ::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(loaded, nullptr);
+    BITMAP info{};
+    ::GetObjectW(loaded, sizeof(info), &info);
+    EXPECT_EQ(info.bmWidth, size->width);
+    EXPECT_EQ(info.bmHeight, size->height);
+    ::DeleteObject(loaded);
+}
+
+TEST(SavePicture, AFileThatCannotBeWrittenGivesTheSystemsReasonAndNoFile) {
+    TempDir dir;
+    const std::wstring path = dir.path() + L"missing\\Screenshot.bmp";
+    tools::Win32WindowTools windows(nullptr);
+    const std::u16string reason =
+        windows.SavePicture(win32::U16(path), tools::Picture{1, 1, 24, {1, 2, 3}});
+    EXPECT_NE(reason.find(win32::U16(path)), std::u16string::npos);
+    EXPECT_GT(reason.size(), path.size() + 2); // the system's words follow the path
+    EXPECT_FALSE(::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(::GetFileAttributesW((path + L".tmp~").c_str()) != INVALID_FILE_ATTRIBUTES);
+}
+
+// A copy of the fixture under a name of its own, so that ending it by name ends nothing else.
+std::wstring CopyFixture(const TempDir& dir, const std::wstring& name) {
+    const std::wstring copy = dir.path() + name;
+    EXPECT_TRUE(::CopyFileW(FixtureProcess::DefaultPath().c_str(), copy.c_str(), FALSE));
+    return copy;
+}
+
+TEST(Win32Shell, EndTaskEndsTheProgramsProcesses) {
+    TempDir dir;
+    const std::wstring exe = CopyFixture(dir, L"pwendtask.exe");
+    ChildProcess first = ChildProcess::Start(exe, {L"--title", L"PW end task 1"});
+    ChildProcess second = ChildProcess::Start(exe, {L"--title", L"PW end task 2"});
+    ASSERT_NE(first.waitForWindow(L"PW end task 1"), nullptr);
+    ASSERT_NE(second.waitForWindow(L"PW end task 2"), nullptr);
+
+    tools::Win32Shell shell(nullptr);
+    shell.Execute(*tools::EndTaskCall(win32::U16(exe)));
+    EXPECT_TRUE(WaitUntil([&] { return !first.running() && !second.running(); }, 20000));
+}
+
+TEST(Win32Shell, RunStartsTheProgram) {
+    TempDir dir;
+    const std::wstring exe = CopyFixture(dir, L"pwrun.exe");
+    ASSERT_EQ(::FindWindowW(fixture::kClassName, L"Fixture"), nullptr);
+    tools::Win32Shell shell(nullptr);
+    shell.Execute(*tools::RunCall(win32::U16(exe)));
+    HWND started = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (started = ::FindWindowW(fixture::kClassName, L"Fixture")) != nullptr; },
+        15000));
+    if (started != nullptr)
+        testing_support::EndProcessOf(started);
+}
+
+// A top-level window of this process standing in for the main window.
+class StandInMain {
+public:
+    StandInMain() {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = L"PwTestMain";
+        ::RegisterClassExW(&wc);
+        hwnd_ =
+            ::CreateWindowExW(0, L"PwTestMain", L"PW stand-in main", WS_OVERLAPPEDWINDOW, 300, 300,
+                              400, 300, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ::ShowWindow(hwnd_, SW_SHOW);
+        ::SetForegroundWindow(hwnd_);
+    }
+    ~StandInMain() { ::DestroyWindow(hwnd_); }
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+inventory::Win32Desktop DesktopOf(HWND owner) {
+    return inventory::Win32Desktop(owner, {[](int ms) { return ui::Delay(static_cast<DWORD>(ms)); },
+                                           [] { return ui::ProcessMessages(); }});
+}
+
+// The visible top-level windows from the top of the stack down.
+std::vector<HWND> VisibleStack() {
+    std::vector<HWND> stack;
+    for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (::IsWindowVisible(w))
+            stack.push_back(w);
+    }
+    return stack;
+}
+
+int StackIndex(const std::vector<HWND>& stack, HWND window) {
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        if (stack[i] == window)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+COLORREF ScreenPixel(int x, int y) {
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF colour = ::GetPixel(screen, x, y);
+    ::ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+void ClickAt(int x, int y) {
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = x * 65535 / (width - 1);
+        input.mi.dy = y * 65535 / (height - 1);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(3, inputs, sizeof(INPUT));
+}
+
+TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActivated) {
+    FixtureProcess target(FixtureAt(L"PW backdrop target", 200, 150, 400, 300));
+    StandInMain main;
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main.hwnd(); }));
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
+    tools::Win32Shell shell(main.hwnd());
+    const tools::Row rows[] = {{inventory::ToHandle(target.window()), u"PW backdrop target", u""}};
+
+    tools::BlackenedBackground1Click(main.hwnd(), rows, desktop, shell);
+
+    HWND backdrop = ::FindWindowW(tools::TFormBlack::kClassName, nullptr);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(::GetWindow(backdrop, GW_OWNER), main.hwnd());
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == target.window(); }));
+    testing_support::WaitUntil([] { return false; }, 300); // let the lowering settle
+    // In front of the backdrop as the screen shows it (Wine's own stacking list can disagree
+    // with what its display shows for another process's window).
+    RECT targetRect{};
+    ::GetWindowRect(target.window(), &targetRect);
+    EXPECT_EQ(ScreenPixel((targetRect.left + targetRect.right) / 2, targetRect.bottom - 10),
+              fixture::kPaintColour);
+    EXPECT_EQ(ScreenPixel(targetRect.right + 50, targetRect.bottom + 50), RGB(0, 0, 0));
+    const std::vector<HWND> stack = VisibleStack();
+    EXPECT_EQ(StackIndex(stack, main.hwnd()), static_cast<int>(stack.size()) - 1);
+    RECT covered{};
+    ::GetWindowRect(backdrop, &covered);
+    EXPECT_EQ(covered.left, 0);
+    EXPECT_EQ(covered.top, 0);
+    EXPECT_EQ(covered.right, ::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(covered.bottom, ::GetSystemMetrics(SM_CYSCREEN));
+    testing_support::SaveScreenshotPng(nullptr, testing_support::ScreenshotPath(L"backdrop"));
+    // Stay-on-top only while the program is the active application.
+    EXPECT_FALSE(::GetWindowLongPtrW(backdrop, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    EXPECT_TRUE(::IsWindow(backdrop));
+    EXPECT_EQ(ScreenPixel(targetRect.right + 50, targetRect.bottom + 50), RGB(0, 0, 0));
+
+    // A click on the black area activates the backdrop, which closes.
+    ClickAt(covered.right - 20, covered.bottom - 20);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(backdrop); }));
+}
+
+TEST(BlackenedBackground, OnOurOwnWindowOnlyBeepsAndOnAGoneWindowSaysSo) {
+    StandInMain main;
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
+    tools::Win32Shell shell(main.hwnd());
+    const tools::Row own[] = {{inventory::ToHandle(main.hwnd()), u"PW stand-in main", u""}};
+    tools::BlackenedBackground1Click(main.hwnd(), own, desktop, shell);
+    EXPECT_EQ(::FindWindowW(tools::TFormBlack::kClassName, nullptr), nullptr);
+
+    ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
+    const tools::Row gone[] = {{0, u"PW no such window", u""}};
+    tools::BlackenedBackground1Click(main.hwnd(), gone, desktop, shell);
+    EXPECT_TRUE(watcher.seen());
+    EXPECT_EQ(watcher.caption(), L"WARNING");
+    EXPECT_TRUE(watcher.hasText(L"Application is not running!"));
+    EXPECT_EQ(::FindWindowW(tools::TFormBlack::kClassName, nullptr), nullptr);
+}
+
+TEST(IsWindowResponding, IsFalseOnceTheSystemCountsTheWindowAsHung) {
+    FixtureProcess target(FixtureAt(L"PW stops answering", 100, 100, 200, 150));
+    EXPECT_TRUE(tools::IsWindowResponding(target.window()));
+    target.hang();
+    // The system's rule: no message handled for five seconds.
+    EXPECT_TRUE(WaitUntil([&] { return !tools::IsWindowResponding(target.window()); }, 15000));
+}
+
+TEST(CaptureWholeWindow, OurOwnWindowIsCapturedToo) {
+    // The print's message comes back to this thread, which keeps handling its messages.
+    StandInMain main;
+    const std::optional<tools::Picture> picture = tools::CaptureWholeWindow(main.hwnd());
+    ASSERT_TRUE(picture.has_value());
+    RECT r{};
+    ::GetWindowRect(main.hwnd(), &r);
+    EXPECT_EQ(picture->width, r.right - r.left);
+    EXPECT_EQ(picture->height, r.bottom - r.top);
+}
+
+TEST(CheckResponsiveness, ReportsAnAnsweringWindowAsResponding) {
+    FixtureProcess target(FixtureAt(L"PW responsive", 100, 100, 200, 150));
+    StandInMain main;
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
+    tools::Win32Shell shell(main.hwnd());
+    ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
+    const tools::Row rows[] = {{0, u"PW responsive", u""}};
+    tools::CheckResponsiveness1Click(main.hwnd(), rows, desktop, shell);
+    EXPECT_TRUE(watcher.seen());
+    EXPECT_EQ(watcher.caption(), L"INFORMATION");
+    EXPECT_TRUE(watcher.hasText(L"Application is responding."));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SaveScreenshot, TheClientAreaGoesToTheFileChosenInTheDialog) {
+    FixtureProcess target(FixtureAt(L"PW screenshot dialog", 150, 120, 251, 171));
+    StandInMain main;
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
+    tools::Win32Shell shell(main.hwnd());
+    TempDir dir;
+    const std::wstring path = dir.path() + L"Client.bmp";
+    std::wstring proposed;
+    ModalWatcher watcher([&](HWND dialog) {
+        wchar_t name[MAX_PATH] = {};
+        constexpr int kFileNameCombo = 0x47c; // cmb13 of the explorer-style dialog
+        ::GetDlgItemTextW(dialog, kFileNameCombo, name, MAX_PATH);
+        proposed = name;
+        ::SetDlgItemTextW(dialog, kFileNameCombo, path.c_str());
+        ModalWatcher::PressId(dialog, IDOK);
+    });
+    const tools::Row rows[] = {{0, u"PW screenshot dialog", u""}};
+    tools::Screenshot1Click(main.hwnd(), rows, desktop, shell);
+    EXPECT_TRUE(watcher.seen());
+    EXPECT_EQ(proposed, L"Screenshot");
+    const std::string file = testing_support::ReadFileBytes(path);
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(file.substr(0, 2), "BM");
+    RECT client{};
+    ::GetClientRect(target.window(), &client);
+    std::int32_t width = 0;
+    std::memcpy(&width, file.data() + 18, 4);
+    EXPECT_EQ(width, client.right);
+}
+
+} // namespace
