@@ -1,5 +1,6 @@
 // The program body: the instance mutex, the main window and the message loop.
 #include "app/main_window.h"
+#include "ui/message_box.h"
 #include "ui/message_loop.h"
 #include "ui/window.h"
 #include "win32/module.h"
@@ -12,6 +13,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ::CreateMutexW(nullptr, FALSE, app::kMutexName);
 
     ui::InitializeUiThread();
+    ui::SetApplicationTitle(app::kApplicationTitle);
 
     app::AppOptions options;
     options.exePath = win32::ModulePath();
@@ -29,5 +31,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ui::ShowException(nullptr);
         return 1;
     }
-    return ui::RunMessageLoop(form.hwnd(), form.accelerators());
+    return ui::RunMessageLoop();
 }

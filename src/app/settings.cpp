@@ -50,11 +50,11 @@ std::wstring RoamingAppDataFolder() {
 
 void SettingsFile::Open(const std::wstring& path) {
     path_ = path;
-    store_ = IniStore();
+    store_ = core::IniStore();
     if (!win32::FileExists(path))
         return;
     try {
-        if (auto parsed = IniStore::Parse(win32::ReadWholeFile(path, kMaxSettingsBytes))) {
+        if (auto parsed = core::IniStore::Parse(win32::ReadWholeFile(path, kMaxSettingsBytes))) {
             store_ = std::move(*parsed);
             return;
         }
@@ -65,6 +65,18 @@ void SettingsFile::Open(const std::wstring& path) {
 
 void SettingsFile::UpdateFile() const {
     win32::WriteFileAtomically(path_, store_.Serialize());
+}
+
+placement::PresetSize SettingsPresetStore::Read(int preset) const {
+    const placement::PresetSize fallback = placement::kPresetDefaults[preset - 1];
+    return {settings_.ReadInteger(placement::PresetWidthKey(preset), fallback.width),
+            settings_.ReadInteger(placement::PresetHeightKey(preset), fallback.height)};
+}
+
+void SettingsPresetStore::Write(int preset, placement::PresetSize size) {
+    settings_.WriteInteger(placement::PresetWidthKey(preset), size.width);
+    settings_.WriteInteger(placement::PresetHeightKey(preset), size.height);
+    settings_.UpdateFile();
 }
 
 } // namespace app

@@ -1,7 +1,8 @@
 // The data folder and "settings.ini".
 #pragma once
 
-#include "app/ini_store.h"
+#include "core/ini_store.h"
+#include "placement/presets.h"
 
 #include <string>
 
@@ -31,8 +32,8 @@ public:
     // earlier file intact.
     void UpdateFile() const;
 
-    IniStore& store() { return store_; }
-    const IniStore& store() const { return store_; }
+    core::IniStore& store() { return store_; }
+    const core::IniStore& store() const { return store_; }
     const std::wstring& path() const { return path_; }
 
     std::u16string ReadString(std::u16string_view key,
@@ -51,7 +52,18 @@ public:
 
 private:
     std::wstring path_;
-    IniStore store_;
+    core::IniStore store_;
+};
+
+// The six presets in the settings file.
+class SettingsPresetStore final : public placement::PresetStore {
+public:
+    explicit SettingsPresetStore(SettingsFile& settings) : settings_(settings) {}
+    placement::PresetSize Read(int preset) const override;
+    void Write(int preset, placement::PresetSize size) override;
+
+private:
+    SettingsFile& settings_;
 };
 
 } // namespace app

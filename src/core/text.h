@@ -23,6 +23,10 @@ inline std::int32_t ParseInt32OrZero(std::u16string_view text) {
 
 std::u16string IntToText(std::int64_t value);
 
+// One step of a numeric field's arrows: the field's integer (0 when it holds anything else)
+// plus `delta`, kept within the signed 32-bit range, as plain decimal text.
+std::u16string StepInteger(std::u16string_view text, int delta);
+
 // ASCII-only conversions for literals and numbers.
 std::u16string AsciiToU16(std::string_view ascii);
 

@@ -48,10 +48,11 @@ public:
                               PlaceOptions options) = 0;
     // Opens a program through the shell; failures are ignored.
     virtual void StartProgram(std::u16string_view path) = 0;
-    // Waits while the message loop keeps running: timers and commands may run inside.
-    virtual void Wait(int milliseconds) = 0;
-    // Lets pending messages run.
-    virtual void ProcessMessages() = 0;
+    // Waits while the message loop keeps running: timers and commands may run inside. False
+    // when the program is closing: the caller stops what it was doing.
+    virtual bool Wait(int milliseconds) = 0;
+    // Lets pending messages run; false when the program is closing.
+    virtual bool ProcessMessages() = 0;
 };
 
 } // namespace inventory

@@ -1,6 +1,5 @@
 #include "inventory/desktop_win32.h"
 
-#include "ui/message_loop.h"
 #include "win32/text.h"
 
 #include <dwmapi.h>
@@ -79,12 +78,14 @@ void Win32Desktop::StartProgram(std::u16string_view path) {
     ::ShellExecuteW(owner_, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void Win32Desktop::Wait(int milliseconds) {
-    ui::Delay(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
+bool Win32Desktop::Wait(int milliseconds) {
+    const bool going = waits_.wait(milliseconds > 0 ? milliseconds : 0);
+    return going && (owner_ == nullptr || ::IsWindow(owner_));
 }
 
-void Win32Desktop::ProcessMessages() {
-    ui::ProcessMessages();
+bool Win32Desktop::ProcessMessages() {
+    const bool going = waits_.processMessages();
+    return going && (owner_ == nullptr || ::IsWindow(owner_));
 }
 
 } // namespace inventory

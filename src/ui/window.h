@@ -28,6 +28,9 @@ protected:
     }
     // Called after the window is gone; the object may delete itself here.
     virtual void onDestroyed() {}
+    // Destroys the window now. Derived classes call it from their destructors, so that the
+    // window's last messages still find their members whole.
+    void destroyWindow();
 
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;

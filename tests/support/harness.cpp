@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include "ui/message_loop.h"
+
 #include "fixture/fixture_protocol.h"
 #include "win32/error.h"
 #include "win32/module.h"
@@ -17,11 +19,8 @@ std::wstring BinaryDir() {
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
     for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
+        // The program's own dispatch: shortcuts and dialog keys work as they do for users.
+        ui::ProcessMessages();
         if (done())
             return true;
         if (::GetTickCount64() >= deadline)

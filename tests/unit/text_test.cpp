@@ -49,3 +49,26 @@ TEST(Utf8, RoundTripsAndRejectsMalformedInput) {
 }
 
 } // namespace
+
+TEST(StepInteger, AddsTheStepToTheFieldsIntegerWithin32Bits) {
+    struct Case {
+        std::u16string_view text;
+        int delta;
+        std::u16string_view expected;
+    };
+    const Case cases[] = {
+        {u"5", 1, u"6"},
+        {u"-1", 1, u"0"},
+        {u"abc", 1, u"1"},
+        {u"", -1, u"-1"},
+        {u"0", -1, u"-1"},
+        {u"2147483647", 1, u"2147483647"},
+        {u"-2147483648", -1, u"-2147483648"},
+        {u"2147483648", 1, u"1"}, // beyond 32 bits: not a number, so 0
+        {u"1,000", 1, u"1"},
+        {u" 41", 1, u"42"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::StepInteger(c.text, c.delta), c.expected)
+            << std::string(c.text.begin(), c.text.end()) << " " << c.delta;
+}

@@ -2,6 +2,7 @@
 #include "app/main_window_ids.h"
 #include "app/settings.h"
 #include "placement/preset_forms.h"
+#include "support/input.h"
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "support/modal.h"
@@ -94,17 +95,18 @@ TEST(MessageDialog, UsesTheCallersCaptionsAndClosingIsNeverYes) {
     ModalWatcher closing([](HWND dialog) { ModalWatcher::Close(dialog); });
     const int closed = ui::CustomMessageDialog(
         nullptr, L"Restart Application?", ui::DialogKind::Confirmation,
-        app::kButtonYes | app::kButtonNo, {u"Evet", u"Hay\u0131r"}, L"Confirmation");
+        core::kButtonYes | core::kButtonNo, {u"Evet", u"Hay\u0131r"}, L"Confirmation");
     EXPECT_TRUE(closing.seen());
     EXPECT_EQ(closing.caption(), L"Confirmation");
     EXPECT_TRUE(closing.hasText(L"Evet"));
     EXPECT_TRUE(closing.hasText(L"Hay\u0131r"));
-    EXPECT_NE(closed, app::kResultYes);
+    EXPECT_NE(closed, core::kResultYes);
 
     ModalWatcher yes([](HWND dialog) { ModalWatcher::PressText(dialog, L"Evet"); });
     EXPECT_EQ(ui::CustomMessageDialog(nullptr, L"?", ui::DialogKind::Confirmation,
-                                      app::kButtonYes | app::kButtonNo, {u"Evet"}, L"Confirmation"),
-              app::kResultYes);
+                                      core::kButtonYes | core::kButtonNo, {u"Evet"},
+                                      L"Confirmation"),
+              core::kResultYes);
 }
 
 TEST(Settings, ResetAnsweredNoChangesNothing) {
@@ -162,7 +164,7 @@ TEST(Presets, EditingPresetSixSavesBothKeysAtOnce) {
         drop.hdr.code = BCN_DROPDOWN;
         ::SendMessageW(picker, WM_NOTIFY, 206, reinterpret_cast<LPARAM>(&drop));
     }
-    EXPECT_EQ(placement::EditedPreset, 6);
+    EXPECT_EQ(form->Presets().EditedPreset, 6);
     ::SendMessageW(picker, WM_COMMAND, MAKEWPARAM(100, 0), 0); // "Edit..."
     HWND editor = FindThreadWindow(placement::TFormCustomSize::kClassName);
     ASSERT_NE(editor, nullptr);
@@ -171,8 +173,12 @@ TEST(Presets, EditingPresetSixSavesBothKeysAtOnce) {
     EXPECT_EQ(ui::GetText(::GetDlgItem(editor, 5)), L"600");
     ::SetWindowTextW(::GetDlgItem(editor, 2), L"640");
     ::SetWindowTextW(::GetDlgItem(editor, 5), L"480");
-    // Enter in the Height field saves.
-    ::SendMessageW(::GetDlgItem(editor, 5), WM_KEYDOWN, VK_RETURN, 0);
+    // Enter in the Width field does nothing; in the Height field it saves.
+    testing_support::FocusControl(editor, ::GetDlgItem(editor, 2));
+    testing_support::PressKey(VK_RETURN);
+    EXPECT_TRUE(::IsWindow(editor));
+    testing_support::FocusControl(editor, ::GetDlgItem(editor, 5));
+    testing_support::PressKey(VK_RETURN);
     testing_support::WaitUntil([&] { return !::IsWindow(editor); }, 3000);
     EXPECT_FALSE(::IsWindow(editor));
     const std::string ini = ReadFileBytes(form.folder() + L"settings.ini");
@@ -187,10 +193,11 @@ TEST(Presets, EditingPresetSixSavesBothKeysAtOnce) {
 
     // Esc closes an editor without saving.
     placement::TFormCustomSize* again =
-        placement::TFormCustomSize::Open(form->Settings(), form->hwnd());
+        placement::TFormCustomSize::Open(form->Presets(), form->hwnd());
     HWND againWindow = again->hwnd();
     ::SetWindowTextW(::GetDlgItem(againWindow, 2), L"1");
-    ::SendMessageW(::GetDlgItem(againWindow, 2), WM_KEYDOWN, VK_ESCAPE, 0);
+    testing_support::FocusControl(againWindow, ::GetDlgItem(againWindow, 2));
+    testing_support::PressKey(VK_ESCAPE);
     testing_support::WaitUntil([&] { return !::IsWindow(againWindow); }, 3000);
     EXPECT_FALSE(::IsWindow(againWindow));
     EXPECT_EQ(ReadFileBytes(form.folder() + L"settings.ini"), ini);
