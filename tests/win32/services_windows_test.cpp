@@ -201,6 +201,8 @@ TEST(TFeedbackForm, EscapeClosesFromEachControlAndEnterNeverSends) {
     for (int control = 0; control < 3; ++control) {
         OpenForm f;
         EXPECT_EQ(ui::GetText(f.form->hwnd()), L"Panewright feedback");
+        EXPECT_EQ(::SendMessageW(f.form->Memo1(), EM_GETLIMITTEXT, 0, 0), 10000);
+        EXPECT_EQ(::SendMessageW(f.form->Edit1(), EM_GETLIMITTEXT, 0, 0), 100);
         HWND target = control == 0   ? f.form->Memo1()
                       : control == 1 ? f.form->Edit1()
                                      : f.form->BitBtn1();
