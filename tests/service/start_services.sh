@@ -26,12 +26,14 @@ openssl_quiet x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial 
 openssl_quiet req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=localhost" \
     -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" -keyout untrusted.key -out untrusted.pem
 
-trusted="no: not root, so the test CA cannot join the system trust store"
+trusted=no
+why="not root, so the test CA cannot join the system trust store"
 if [ "$(id -u)" -eq 0 ] && command -v update-ca-certificates >/dev/null; then
     cp ca.pem /usr/local/share/ca-certificates/panewright-test-ca.crt
     update-ca-certificates >/dev/null 2>&1
     touch ca-installed
     trusted=yes
+    why=
 fi
 
 cat >trusted.conf <<CONF
@@ -72,6 +74,7 @@ done
     grep '^https_port=' trusted.ports
     sed -n 's/^https_port=/untrusted_port=/p' untrusted.ports
     echo "trusted=$trusted"
+    echo "why=$why"
 } >service.env.tmp
 mv service.env.tmp service.env
 cat service.env

@@ -57,7 +57,7 @@ const ServiceEnv& Env() {
         e.https = host("https_port");
         e.untrusted = host("untrusted_port");
         e.trusted = values["trusted"] == "yes";
-        e.whyUntrusted = values["trusted"];
+        e.whyUntrusted = values["why"];
         return e;
     }();
     return env;
