@@ -58,7 +58,7 @@ void TAppForm::setMemoryItemsEnabled(bool enabled) {
 
 void TAppForm::setAutoLoadChecked() {
     ui::SetMenuChecked(menus_.bar, ids::AutoLoadatStartup1,
-                       !layout::RunKey(RunKeyPath()).Read(Identity().AppTitle).empty());
+                       layout::RunKey(RunKeyPath()).IsSet(Identity().AppTitle));
 }
 
 void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
@@ -69,7 +69,13 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
 }
 
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
-    const std::string bytes = win32::ReadWholeFile(fileName, kMaxLayoutBytes);
+    std::string bytes;
+    try {
+        bytes = win32::ReadWholeFile(fileName, kMaxLayoutBytes);
+    } catch (const win32::FileTooLargeError&) {
+        throw win32::UserError(fileName + L": " +
+                               win32::W(i18n::Translate(u"The file is too large.")));
+    }
     const std::vector<layout::LayoutRecord> records = layout::ReadLayout(bytes, &win32::DecodeAnsi);
     for (const layout::LayoutRecord& r : records) {
         // Text files hold no NUL characters; this one is something else.
@@ -116,9 +122,10 @@ void TAppForm::Load1Click() {
 
 void TAppForm::Clear1Click() {
     ::DeleteFileW(MemoryFile().c_str());
+    // The memory is gone even when the logon start below cannot be removed.
+    core::ScopeExit disable([this] { setMemoryItemsEnabled(false); });
     if (ui::IsMenuChecked(menus_.bar, ids::AutoLoadatStartup1))
         AutoLoadatStartup1Click();
-    setMemoryItemsEnabled(false);
 }
 
 void TAppForm::AutoLoadatStartup1Click() {

@@ -1,6 +1,5 @@
 // The program body: the instance mutex, the main window and the message loop.
 #include "app/main_window.h"
-#include "ui/message_box.h"
 #include "ui/message_loop.h"
 #include "ui/window.h"
 #include "win32/module.h"
@@ -12,8 +11,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Marks a running instance; a second instance runs all the same.
     ::CreateMutexW(nullptr, FALSE, app::kMutexName);
 
-    ui::InitializeUiThread();
-    ui::SetApplicationTitle(app::kApplicationTitle);
+    ui::InitializeUiThread(app::kApplicationTitle);
 
     app::AppOptions options;
     options.exePath = win32::ModulePath();

@@ -2,6 +2,7 @@
 
 #include "app/main_window_ids.h"
 #include "app/resource.h"
+#include "app/ui_waits.h"
 #include "app/version_info.h"
 #include "i18n/translate.h"
 #include "inventory/desktop_win32.h"
@@ -351,16 +352,8 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_ACTIVATE:
-        // The keyboard comes back to the control that had it, as in a dialog.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = ::GetFocus();
-            if (focus != nullptr && ::IsChild(hwnd(), focus))
-                lastFocus_ = focus;
-        } else if (HIWORD(wParam) == 0) {
-            ::SetFocus(lastFocus_ != nullptr && ::IsWindow(lastFocus_) ? lastFocus_
-                                                                       : listView1_.hwnd());
+        if (focusMemory_.onActivate(hwnd(), wParam, listView1_.hwnd()))
             return 0;
-        }
         break;
     case WM_SHOWWINDOW:
         if (wParam && !shown_) {

@@ -185,7 +185,7 @@ private:
     win32::UniqueFont boldFont_;
     UINT dpi_ = 96;
     bool shown_ = false;
-    HWND lastFocus_ = nullptr;
+    ui::FocusMemory focusMemory_;
 
     MainMenus menus_;
     win32::UniqueAccel accelerators_;

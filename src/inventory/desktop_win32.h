@@ -18,7 +18,7 @@ inline WindowHandle ToHandle(HWND hwnd) {
 }
 
 // Whether the window's thread answers within `timeoutMs`; false at once for a window the
-// system already knows to be hung.
+// system already knows to be hung. It blocks this thread meanwhile, so placing never uses it.
 bool Responds(HWND hwnd, UINT timeoutMs);
 
 class Win32Desktop final : public Desktop {

@@ -114,15 +114,8 @@ LRESULT Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_ACTIVATE:
-        // The focus comes back to the control that had it, as in a dialog.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = ::GetFocus();
-            if (focus != nullptr && ::IsChild(hwnd(), focus))
-                lastFocus_ = focus;
-        } else if (lastFocus_ != nullptr && ::IsWindow(lastFocus_)) {
-            ::SetFocus(lastFocus_);
+        if (focusMemory_.onActivate(hwnd(), wParam, nullptr))
             return 0;
-        }
         break;
     case WM_CLOSE:
         onCancel();

@@ -93,7 +93,7 @@ private:
     int fontPixels96_ = 11;
     win32::UniqueFont font_;
     HWND defaultButton_ = nullptr;
-    HWND lastFocus_ = nullptr;
+    FocusMemory focusMemory_;
     bool freeOnDestroy_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/message_loop.h"
 
+#include "ui/message_box.h"
+
 #include <commctrl.h>
 #include <objbase.h>
 
@@ -70,7 +72,8 @@ void Dispatch(MSG& msg) {
 
 } // namespace
 
-void InitializeUiThread() {
+void InitializeUiThread(const wchar_t* applicationTitle) {
+    SetApplicationTitle(applicationTitle);
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
                                                         ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};

@@ -6,9 +6,9 @@
 
 namespace ui {
 
-// Prepares this thread for our windows: COM (the shell's file icons need it) and the common
-// controls.
-void InitializeUiThread();
+// Prepares this thread for our windows: COM (the shell's file icons need it), the common
+// controls, and the program's title for the standard error box.
+void InitializeUiThread(const wchar_t* applicationTitle);
 
 // Runs the loop until WM_QUIT; returns its exit code.
 int RunMessageLoop();

@@ -82,6 +82,22 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return result;
 }
 
+bool FocusMemory::onActivate(HWND window, WPARAM wParam, HWND fallback) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(window, focus))
+            last_ = focus;
+        return false;
+    }
+    if (HIWORD(wParam) != 0) // minimised
+        return false;
+    HWND target = last_ != nullptr && ::IsWindow(last_) ? last_ : fallback;
+    if (target == nullptr)
+        return false;
+    ::SetFocus(target);
+    return true;
+}
+
 void ShowException(HWND owner) noexcept {
     try {
         try {

@@ -30,7 +30,7 @@ struct FakeWindow {
     int minHeight = 0;
     bool iconic = false;
     bool frameReadable = true;
-    bool hung = false; // placements and restores are refused, as the adapter does
+    bool hung = false; // placements and restores never take effect: it does not answer
 };
 
 struct Placement {

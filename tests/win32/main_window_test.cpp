@@ -249,6 +249,12 @@ TEST(MainWindow, AMinimumSizeKeepsTheControlsApart) {
     POINT corner{apply.right, apply.bottom};
     ::ScreenToClient(form->hwnd(), &corner);
     EXPECT_LE(corner.x, client.right);
+
+    // Made large again, every control is drawn whole at its new place (for a person to see).
+    ::SetWindowPos(form->hwnd(), HWND_TOP, 40, 40, 1000, 600, SWP_SHOWWINDOW);
+    WaitUntil([] { return false; }, 500);
+    testing_support::SaveScreenshotPng(form->hwnd(),
+                                       testing_support::ScreenshotPath(L"main_window_enlarged"));
 }
 
 TEST(MainWindow, RescalesOnDpiChange) {
