@@ -35,8 +35,32 @@ char16_t AsciiLower(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
-// core::EncodeUtf8 keeps an unpaired surrogate as its three-byte form so that every text
-// survives; reading such a form back here keeps the round trip exact for every text.
+// Scrambled text is read back only by this program, so an unpaired surrogate keeps its
+// three-byte form (where core::EncodeUtf8 writes U+FFFD) and every text round-trips exactly.
+std::string EncodeUtf8KeepingSurrogates(std::u16string_view text) {
+    std::string bytes;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool lone =
+            i < text.size() && text[i] >= 0xD800 && text[i] <= 0xDFFF &&
+            !(text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+              text[i + 1] <= 0xDFFF) &&
+            !(text[i] >= 0xDC00 && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF);
+        if (i == text.size() || lone) {
+            bytes += core::EncodeUtf8(text.substr(start, i - start));
+            if (lone) {
+                const char16_t c = text[i];
+                bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
+                bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+            start = i + 1;
+        }
+    }
+    return bytes;
+}
+
+// The inverse of EncodeUtf8KeepingSurrogates; empty for bytes that are not such text.
 std::optional<std::u16string> DecodeUtf8KeepingSurrogates(std::string_view bytes) {
     if (auto strict = core::DecodeUtf8(bytes))
         return strict;
@@ -109,7 +133,7 @@ std::u16string ReadTag(std::u16string_view line, std::u16string_view name) {
 
 std::u16string ScrambleText(std::u16string_view text) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    const std::string bytes = core::EncodeUtf8(text);
+    const std::string bytes = EncodeUtf8KeepingSurrogates(text);
     std::u16string out;
     out.reserve(bytes.size() * 2);
     std::uint16_t key = kScrambleSeed;
