@@ -48,7 +48,9 @@ constexpr Command kCommands[] = {
     {Save1, [](TAppForm& f) { f.Save1Click(); }},
     {ResettoDefaults1, [](TAppForm& f) { f.ResettoDefaults1Click(); }},
     // "Help"
+    {UpdateNotifications1, [](TAppForm& f) { f.UpdateNotifications1Click(); }},
     {Language1, [](TAppForm& f) { f.Language1Click(); }},
+    {SendFeedback1, [](TAppForm& f) { f.SendFeedback1Click(); }},
     {Help2,
      [](TAppForm& f) {
          tools::Win32Shell shell(f.hwnd());

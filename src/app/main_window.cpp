@@ -165,7 +165,36 @@ void TAppForm::TimerAutoStartTimer() {
     minimizeApplication();
 }
 
-void TAppForm::TimerCheckerTimer() {}
+services::ProgramIdentity TAppForm::serviceIdentity() const {
+    return {win32::U16(Identity().AppTitle), win32::U16(Identity().VersionText),
+            win32::U16(Identity().ProductName)};
+}
+
+void TAppForm::TimerCheckerTimer() {
+    // Starts the check once; its thread posts kCheckerDoneMessage when it has finished.
+    if (services::TimerCheckerTick(hwnd(), serviceIdentity(), i18n::SystemLocaleName()))
+        timerChecker_.setEnabled(false);
+}
+
+void TAppForm::CheckerDone() {
+    services::UpdateCheckDone done = services::CheckerDoneMessage(hwnd(), serviceIdentity());
+    if (!done.finish.done)
+        return;
+    ui::SetMenuEnabled(menus_.bar, ids::UpdateNotifications1, true);
+    ui::SetMenuChecked(menus_.bar, ids::UpdateNotifications1, done.finish.menuChecked);
+    if (done.notice)
+        updateNotice_ = std::move(done.notice);
+}
+
+void TAppForm::UpdateNotifications1Click() {
+    const bool checked = ui::IsMenuChecked(menus_.bar, ids::UpdateNotifications1);
+    ui::SetMenuChecked(menus_.bar, ids::UpdateNotifications1,
+                       services::UpdateNotificationsCommand(checked));
+}
+
+void TAppForm::SendFeedback1Click() {
+    services::SendFeedbackCommand(hwnd(), serviceIdentity());
+}
 
 void TAppForm::minimizeApplication() {
     ::ShowWindow(hwnd(), SW_MINIMIZE);
@@ -356,6 +385,9 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kListSelectionMovedMessage:
         ListView1Click();
+        return 0;
+    case services::kCheckerDoneMessage:
+        CheckerDone();
         return 0;
     case ui::kDialogKeyMessage:
         return onDialogKey(wParam, reinterpret_cast<HWND>(lParam)) ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "inventory/geometry.h"
 #include "placement/apply.h"
 #include "placement/lock.h"
+#include "services/commands_win32.h"
 #include "ui/controls.h"
 #include "ui/tray_icon.h"
 #include "ui/window.h"
@@ -89,6 +90,10 @@ public:
     // Keeps the language file the chooser picked, for the next start.
     void SetLanguageFile(const std::wstring& fileName);
     void Language1Click();
+    void UpdateNotifications1Click();
+    void SendFeedback1Click();
+    // The update check has finished (posted by its thread).
+    void CheckerDone();
 
     // The window list (window_list.cpp).
     void ButtonRefreshClick();
@@ -175,6 +180,7 @@ private:
     void minimizeApplication();
     LRESULT ListView1CustomDrawItem(NMLVCUSTOMDRAW& draw);
     placement::GeometryText fieldsAsText() const;
+    services::ProgramIdentity serviceIdentity() const;
 
     AppOptions options_;
     std::unique_ptr<inventory::Desktop> desktop_;
@@ -188,6 +194,7 @@ private:
     UINT dpi_ = 96;
     bool shown_ = false;
     ui::FocusMemory focusMemory_;
+    std::unique_ptr<services::TNewVer> updateNotice_; // lives until the program ends
 
     MainMenus menus_;
     win32::UniqueAccel accelerators_;

@@ -1,8 +1,5 @@
 #include "tools/shell_calls.h"
 
-#ifndef PANEWRIGHT_WEB_SITE
-#define PANEWRIGHT_WEB_SITE "www.panewright.example"
-#endif
 
 namespace tools {
 

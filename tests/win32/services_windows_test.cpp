@@ -1,0 +1,279 @@
+// The update notice and the feedback window, driven with real input.
+#include "services/feedback_form_win32.h"
+#include "services/notice_win32.h"
+#include "support/harness.h"
+#include "support/input.h"
+#include "support/modal.h"
+#include "support/screenshot.h"
+#include "ui/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace services;
+using testing_support::ClickCentre;
+using testing_support::FocusControl;
+using testing_support::ModalWatcher;
+using testing_support::PressKey;
+using testing_support::TypeText;
+using testing_support::WaitUntil;
+
+void SendMouse(DWORD flags, POINT at) {
+    ::SetCursorPos(at.x, at.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    ::SendInput(1, &input, sizeof(INPUT));
+    WaitUntil([] { return false; }, 100);
+}
+
+void MoveMouse(POINT to) {
+    ::SetCursorPos(to.x, to.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ::SendInput(1, &input, sizeof(INPUT));
+    WaitUntil([] { return false; }, 100);
+}
+
+POINT CentreOf(HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+RECT WindowRect(HWND hwnd) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r;
+}
+
+struct OpenedNotice {
+    std::vector<std::wstring> opened;
+    std::int64_t countdown = 11;
+    std::unique_ptr<TNewVer> notice;
+
+    explicit OpenedNotice(std::u16string downloadUrl) {
+        notice = TNewVer::Create(
+            nullptr, {u"Panewright", u"3.4", std::move(downloadUrl), u"www.panewright.example"},
+            countdown, [this](const std::wstring& address) { opened.push_back(address); });
+    }
+};
+
+TEST(TNewVer, OpensItselfInTheTopRightCornerWithoutATaskbarButton) {
+    OpenedNotice n(u"https://www.panewright.example/get");
+    HWND hwnd = n.notice->hwnd();
+    EXPECT_FALSE(::IsWindowVisible(hwnd)) << "created hidden";
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hwnd) != FALSE; }, 2000));
+    const RECT r = WindowRect(hwnd);
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    const UINT dpi = n.notice->dpi();
+    EXPECT_EQ(client.right, ::MulDiv(320, static_cast<int>(dpi), 96));
+    EXPECT_EQ(client.bottom, ::MulDiv(68, static_cast<int>(dpi), 96));
+    EXPECT_EQ(r.top, 5);
+    EXPECT_EQ(r.right, ::GetSystemMetrics(SM_CXSCREEN) - 5);
+    const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_FALSE(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION);
+    EXPECT_EQ(ui::GetText(n.notice->Label1()), L"UPDATE AVAILABLE");
+    EXPECT_EQ(ui::GetText(n.notice->Label2()), L"Click to download Panewright 3.4");
+    testing_support::SaveScreenshotPng(hwnd, testing_support::ScreenshotPath(L"update_notice"));
+}
+
+TEST(TNewVer, ClosesByItselfOnTheEleventhTick) {
+    OpenedNotice n(u"");
+    HWND hwnd = n.notice->hwnd();
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hwnd) != FALSE; }, 2000));
+    ::KillTimer(hwnd, TNewVer::kTimerClose); // the test drives the ticks
+    for (int tick = 1; tick <= 10; ++tick)
+        n.notice->TimerCloseTimer();
+    EXPECT_TRUE(::IsWindowVisible(hwnd)) << "still open after ten ticks";
+    n.notice->TimerCloseTimer();
+    EXPECT_FALSE(::IsWindowVisible(hwnd));
+    EXPECT_TRUE(::IsWindow(hwnd)) << "closing only hides the notice";
+    EXPECT_TRUE(n.opened.empty());
+}
+
+TEST(TNewVer, TheLinkOpensOnlyWebAddresses) {
+    const struct {
+        std::u16string downloadUrl;
+        std::wstring expected;
+    } cases[] = {
+        {u"https://www.panewright.example/get", L"https://www.panewright.example/get"},
+        {u"", L"http://www.panewright.example"},
+        {u"C:\\Windows\\System32\\calc.exe", L"http://www.panewright.example"},
+    };
+    for (const auto& c : cases) {
+        OpenedNotice n(c.downloadUrl);
+        HWND hwnd = n.notice->hwnd();
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hwnd) != FALSE; }, 2000));
+        ClickCentre(n.notice->Label2());
+        ASSERT_EQ(n.opened.size(), 1u);
+        EXPECT_EQ(n.opened[0], c.expected);
+        EXPECT_FALSE(::IsWindowVisible(hwnd)) << "the link closes the notice";
+    }
+    OpenedNotice closeButton(u"https://x.example/");
+    ASSERT_TRUE(
+        WaitUntil([&] { return ::IsWindowVisible(closeButton.notice->hwnd()) != FALSE; }, 2000));
+    ClickCentre(closeButton.notice->Button1());
+    EXPECT_FALSE(::IsWindowVisible(closeButton.notice->hwnd()));
+    EXPECT_TRUE(closeButton.opened.empty());
+}
+
+TEST(TNewVer, HoverColoursTheLink) {
+    OpenedNotice n(u"");
+    HWND hwnd = n.notice->hwnd();
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hwnd) != FALSE; }, 2000));
+    const COLORREF hover = ::GetSysColor(COLOR_MENUHILIGHT);
+    const COLORREF normal = ::GetSysColor(COLOR_WINDOWTEXT);
+    MoveMouse(CentreOf(n.notice->Label2()));
+    EXPECT_TRUE(WaitUntil([&] { return n.notice->LinkColour() == hover; }, 1000));
+    MoveMouse({10, 700});
+    EXPECT_TRUE(WaitUntil([&] { return n.notice->LinkColour() == normal; }, 1000));
+}
+
+TEST(TNewVer, DragsByTheHeadingButNotWithTheRightButton) {
+    OpenedNotice n(u"");
+    HWND hwnd = n.notice->hwnd();
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hwnd) != FALSE; }, 2000));
+    const RECT before = WindowRect(hwnd);
+    POINT grip = CentreOf(n.notice->Label1());
+    SendMouse(MOUSEEVENTF_RIGHTDOWN, grip);
+    MoveMouse({grip.x - 40, grip.y + 30});
+    SendMouse(MOUSEEVENTF_RIGHTUP, {grip.x - 40, grip.y + 30});
+    const RECT unmoved = WindowRect(hwnd);
+    EXPECT_EQ(unmoved.left, before.left);
+    EXPECT_EQ(unmoved.top, before.top);
+
+    SendMouse(MOUSEEVENTF_LEFTDOWN, grip);
+    MoveMouse({grip.x - 20, grip.y + 10});
+    MoveMouse({grip.x - 40, grip.y + 30});
+    SendMouse(MOUSEEVENTF_LEFTUP, {grip.x - 40, grip.y + 30});
+    const RECT after = WindowRect(hwnd);
+    EXPECT_EQ(after.left, before.left - 40);
+    EXPECT_EQ(after.top, before.top + 30);
+    EXPECT_EQ(after.right - after.left, before.right - before.left) << "the size stays";
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+
+    SendMouse(MOUSEEVENTF_MIDDLEDOWN, CentreOf(n.notice->Label1()));
+    MoveMouse({CentreOf(n.notice->Label1()).x + 15, CentreOf(n.notice->Label1()).y});
+    SendMouse(MOUSEEVENTF_MIDDLEUP, CentreOf(n.notice->Label1()));
+    EXPECT_EQ(WindowRect(hwnd).left, after.left + 15) << "the middle button drags too";
+}
+
+// Answers from a script and keeps what was sent.
+class ScriptedFeedbackClient : public ServiceClient {
+public:
+    std::deque<std::u16string> answers;
+    std::vector<std::vector<std::u16string>> sent;
+    std::u16string Post(std::u16string_view, const std::vector<std::u16string>& fields,
+                        int) override {
+        sent.push_back(fields);
+        if (answers.empty())
+            throw ServiceError(u"no network");
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+struct OpenForm {
+    ScriptedFeedbackClient client;
+    std::unique_ptr<TFeedbackForm> form;
+    OpenForm() {
+        form = std::make_unique<TFeedbackForm>(
+            nullptr, FeedbackContext{u"ZELTANA - Panewright", u"3.3", u"Panewright",
+                                     u"service.panewright.example", false, &client});
+        ::ShowWindow(form->hwnd(), SW_SHOW);
+        FocusControl(form->hwnd(), form->Memo1());
+    }
+    bool open() const { return form->hwnd() != nullptr && ::IsWindow(form->hwnd()); }
+};
+
+TEST(TFeedbackForm, EscapeClosesFromEachControlAndEnterNeverSends) {
+    for (int control = 0; control < 3; ++control) {
+        OpenForm f;
+        EXPECT_EQ(ui::GetText(f.form->hwnd()), L"Panewright feedback");
+        EXPECT_EQ(::SendMessageW(f.form->Memo1(), EM_GETLIMITTEXT, 0, 0), 10000);
+        EXPECT_EQ(::SendMessageW(f.form->Edit1(), EM_GETLIMITTEXT, 0, 0), 100);
+        HWND target = control == 0   ? f.form->Memo1()
+                      : control == 1 ? f.form->Edit1()
+                                     : f.form->BitBtn1();
+        FocusControl(f.form->hwnd(), f.form->Memo1());
+        TypeText(L"Nice");
+        FocusControl(f.form->hwnd(), target);
+        if (control != 2) {
+            PressKey(VK_RETURN);
+            EXPECT_TRUE(f.client.sent.empty()) << "Enter does not send";
+        }
+        PressKey(VK_ESCAPE);
+        EXPECT_FALSE(f.open()) << "Esc from control " << control;
+    }
+}
+
+TEST(TFeedbackForm, RefusesAnEmptyMessageAndABadAddress) {
+    OpenForm f;
+    TypeText(L"  \r\n ");
+    ClickCentre(f.form->BitBtn1());
+    EXPECT_TRUE(f.client.sent.empty());
+    EXPECT_EQ(::GetFocus(), f.form->Memo1());
+
+    FocusControl(f.form->hwnd(), f.form->Memo1());
+    TypeText(L"Great tool");
+    FocusControl(f.form->hwnd(), f.form->Edit1());
+    TypeText(L"user@localhost");
+    {
+        ModalWatcher box(&ModalWatcher::Close);
+        ClickCentre(f.form->BitBtn1());
+        EXPECT_TRUE(box.seen());
+        EXPECT_EQ(box.caption(), L"Failure");
+        EXPECT_TRUE(box.hasText(L"Invalid e-mail address!"));
+    }
+    EXPECT_TRUE(f.client.sent.empty());
+    EXPECT_EQ(::GetFocus(), f.form->Edit1());
+    EXPECT_TRUE(f.open());
+}
+
+TEST(TFeedbackForm, AFailureKeepsTheTextAndOKClosesTheWindow) {
+    OpenForm f;
+    ClickCentre(f.form->Panel4());
+    ClickCentre(f.form->Panel5());
+    EXPECT_EQ(f.form->Choice(), FeedbackChoice::Dislike) << "only one choice is selected";
+    testing_support::SaveScreenshotPng(f.form->hwnd(),
+                                       testing_support::ScreenshotPath(L"feedback_form"));
+    FocusControl(f.form->hwnd(), f.form->Memo1());
+    TypeText(L"Too many windows");
+    f.client.answers = {u"ok"}; // lower case is no success
+    {
+        ModalWatcher box(&ModalWatcher::Close);
+        ClickCentre(f.form->BitBtn1());
+        EXPECT_EQ(box.caption(), L"Failure");
+        EXPECT_TRUE(box.hasText(L"Something went wrong. Your feedback could not be "
+                                L"delivered.\r\rPlease try again later."));
+    }
+    EXPECT_TRUE(f.open());
+    EXPECT_EQ(ui::GetText(f.form->Memo1()), L"Too many windows");
+    ASSERT_EQ(f.client.sent.size(), 1u);
+    const std::vector<std::u16string> expected{u"cmd=feedback", u"appname=ZELTANA - Panewright",
+                                               u"version=3.3",
+                                               u"feedback=I dislike it!\rToo many windows"};
+    EXPECT_EQ(f.client.sent[0], expected);
+
+    f.client.answers = {u"OK\r\n"};
+    {
+        ModalWatcher box(&ModalWatcher::Close);
+        ClickCentre(f.form->BitBtn1());
+        EXPECT_EQ(box.caption(), L"Success");
+        EXPECT_TRUE(box.hasText(L"Your feedback is received.\r\rThank you!"));
+    }
+    EXPECT_FALSE(f.open()) << "the window closes on OK";
+}
+
+} // namespace
