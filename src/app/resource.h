@@ -10,3 +10,12 @@
 #define IDI_ABOUT 106
 #define IDI_ARROW 107
 #define IDI_FULL_SCREEN 108
+#define IDI_TICK_BUTTON 109
+#define IDI_COPY 110
+#define IDI_CLOSE 111
+#define IDI_LIKE 112
+#define IDI_DISLIKE 113
+
+// Large PNG pictures that windows scale to their DPI themselves.
+#define IDR_LOGO_PNG 201
+#define IDR_EGG_PNG 202
