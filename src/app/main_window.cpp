@@ -514,10 +514,10 @@ void TAppForm::ResizeForcibly1Click() {
 void TAppForm::ResettoDefaults1Click() {
     using i18n::Translate;
     const int answer = ui::CustomMessageDialog(hwnd(), win32::W(Translate(u"Restart Application?")),
-                                               ui::DialogKind::Confirmation, kButtonYes | kButtonNo,
+                                               ui::DialogKind::Confirmation, core::kButtonYes | core::kButtonNo,
                                                {Translate(u"Yes"), Translate(u"No")},
                                                win32::W(Translate(u"Confirmation")));
-    if (answer != kResultYes)
+    if (answer != core::kResultYes)
         return;
     ::DeleteFileW((dataFolder_ + L"settings.ini").c_str());
     ui::ProcessMessages();

@@ -50,11 +50,11 @@ std::wstring RoamingAppDataFolder() {
 
 void SettingsFile::Open(const std::wstring& path) {
     path_ = path;
-    store_ = IniStore();
+    store_ = core::IniStore();
     if (!win32::FileExists(path))
         return;
     try {
-        if (auto parsed = IniStore::Parse(win32::ReadWholeFile(path, kMaxSettingsBytes))) {
+        if (auto parsed = core::IniStore::Parse(win32::ReadWholeFile(path, kMaxSettingsBytes))) {
             store_ = std::move(*parsed);
             return;
         }

@@ -1,7 +1,7 @@
 // The data folder and "settings.ini".
 #pragma once
 
-#include "app/ini_store.h"
+#include "core/ini_store.h"
 
 #include <string>
 
@@ -31,8 +31,8 @@ public:
     // earlier file intact.
     void UpdateFile() const;
 
-    IniStore& store() { return store_; }
-    const IniStore& store() const { return store_; }
+    core::IniStore& store() { return store_; }
+    const core::IniStore& store() const { return store_; }
     const std::wstring& path() const { return path_; }
 
     std::u16string ReadString(std::u16string_view key,
@@ -51,7 +51,7 @@ public:
 
 private:
     std::wstring path_;
-    IniStore store_;
+    core::IniStore store_;
 };
 
 } // namespace app

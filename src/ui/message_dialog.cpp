@@ -8,11 +8,11 @@ namespace ui {
 
 int CustomMessageDialog(HWND owner, const std::wstring& message, DialogKind kind, unsigned buttons,
                         const std::vector<std::u16string>& captions, const std::wstring& caption) {
-    const std::vector<app::DialogButtonSpec> layout = app::LayoutDialogButtons(buttons, captions);
+    const std::vector<core::DialogButtonSpec> layout = core::LayoutDialogButtons(buttons, captions);
     std::vector<std::wstring> texts;
     texts.reserve(layout.size());
     std::vector<TASKDIALOG_BUTTON> taskButtons;
-    for (const app::DialogButtonSpec& button : layout) {
+    for (const core::DialogButtonSpec& button : layout) {
         texts.push_back(win32::W(button.caption));
         taskButtons.push_back({button.result, texts.back().c_str()});
     }
@@ -41,9 +41,9 @@ int CustomMessageDialog(HWND owner, const std::wstring& message, DialogKind kind
     case DialogKind::Custom:
         break;
     }
-    int pressed = app::kResultCancel;
+    int pressed = core::kResultCancel;
     if (FAILED(::TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
-        return app::kResultCancel;
+        return core::kResultCancel;
     // The close box and Esc report IDCANCEL even without a Cancel button.
     return pressed;
 }

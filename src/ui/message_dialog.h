@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialog_buttons.h"
+#include "core/dialog_buttons.h"
 
 #include <windows.h>
 

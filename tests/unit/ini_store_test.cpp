@@ -1,10 +1,10 @@
-#include "app/ini_store.h"
+#include "core/ini_store.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using app::IniStore;
+using core::IniStore;
 
 TEST(IniStore, WritesTheExactBytes) {
     IniStore store = *IniStore::Parse("");

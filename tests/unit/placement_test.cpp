@@ -1,4 +1,4 @@
-#include "app/dialog_buttons.h"
+#include "core/dialog_buttons.h"
 #include "fake/fake_desktop.h"
 #include "placement/apply.h"
 #include "placement/lock.h"
@@ -259,14 +259,14 @@ TEST(Presets, DefaultCaptionsAndKeys) {
 }
 
 TEST(DialogButtons, TakeTheCallersCaptionsInTheFixedOrder) {
-    const auto layout = app::LayoutDialogButtons(
-        app::kButtonNo | app::kButtonYes | app::kButtonHelp, {u"Evet", u"Hayır"});
+    const auto layout = core::LayoutDialogButtons(
+        core::kButtonNo | core::kButtonYes | core::kButtonHelp, {u"Evet", u"Hayır"});
     ASSERT_EQ(layout.size(), 3u);
-    EXPECT_EQ(layout[0].result, app::kResultYes);
+    EXPECT_EQ(layout[0].result, core::kResultYes);
     EXPECT_EQ(layout[0].caption, u"Evet");
-    EXPECT_EQ(layout[1].result, app::kResultNo);
+    EXPECT_EQ(layout[1].result, core::kResultNo);
     EXPECT_EQ(layout[1].caption, u"Hayır");
-    EXPECT_EQ(layout[2].result, app::kResultHelp);
+    EXPECT_EQ(layout[2].result, core::kResultHelp);
     EXPECT_EQ(layout[2].caption, u"Help");
 }
 

@@ -94,17 +94,17 @@ TEST(MessageDialog, UsesTheCallersCaptionsAndClosingIsNeverYes) {
     ModalWatcher closing([](HWND dialog) { ModalWatcher::Close(dialog); });
     const int closed = ui::CustomMessageDialog(
         nullptr, L"Restart Application?", ui::DialogKind::Confirmation,
-        app::kButtonYes | app::kButtonNo, {u"Evet", u"Hay\u0131r"}, L"Confirmation");
+        core::kButtonYes | core::kButtonNo, {u"Evet", u"Hay\u0131r"}, L"Confirmation");
     EXPECT_TRUE(closing.seen());
     EXPECT_EQ(closing.caption(), L"Confirmation");
     EXPECT_TRUE(closing.hasText(L"Evet"));
     EXPECT_TRUE(closing.hasText(L"Hay\u0131r"));
-    EXPECT_NE(closed, app::kResultYes);
+    EXPECT_NE(closed, core::kResultYes);
 
     ModalWatcher yes([](HWND dialog) { ModalWatcher::PressText(dialog, L"Evet"); });
     EXPECT_EQ(ui::CustomMessageDialog(nullptr, L"?", ui::DialogKind::Confirmation,
-                                      app::kButtonYes | app::kButtonNo, {u"Evet"}, L"Confirmation"),
-              app::kResultYes);
+                                      core::kButtonYes | core::kButtonNo, {u"Evet"}, L"Confirmation"),
+              core::kResultYes);
 }
 
 TEST(Settings, ResetAnsweredNoChangesNothing) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace core {
 
 enum DialogButton : unsigned {
     kButtonYes = 1u << 0,
@@ -48,4 +48,4 @@ struct DialogButtonSpec {
 std::vector<DialogButtonSpec> LayoutDialogButtons(unsigned buttons,
                                                   const std::vector<std::u16string>& captions);
 
-} // namespace app
+} // namespace core

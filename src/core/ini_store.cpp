@@ -1,8 +1,8 @@
-#include "app/ini_store.h"
+#include "core/ini_store.h"
 
 #include "core/text.h"
 
-namespace app {
+namespace core {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::string IniStore::Serialize() const {
     return "\xEF\xBB\xBF" + core::EncodeUtf8(text);
 }
 
-} // namespace app
+} // namespace core

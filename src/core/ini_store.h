@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace core {
 
 class IniStore {
 public:
@@ -47,4 +47,4 @@ private:
 // Whether two names are equal without regard to letter case (simple case folding).
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
 
-} // namespace app
+} // namespace core

@@ -1,6 +1,6 @@
-#include "app/dialog_buttons.h"
+#include "core/dialog_buttons.h"
 
-namespace app {
+namespace core {
 
 std::vector<DialogButtonSpec> LayoutDialogButtons(unsigned buttons,
                                                   const std::vector<std::u16string>& captions) {
@@ -32,4 +32,4 @@ std::vector<DialogButtonSpec> LayoutDialogButtons(unsigned buttons,
     return layout;
 }
 
-} // namespace app
+} // namespace core
