@@ -14,8 +14,7 @@ public:
     explicit DragMover(HWND window) : window_(window) {}
     void attach(HWND window) { window_ = window; }
 
-    // Feeds a message that reached `source` (the window or a control on its body) to the rule,
-    // with the mouse where it was when the message was made;
+    // Feeds a message that reached `source` (the window or a control on its body) to the rule;
     // returns whether it was a mouse message the rule uses. The pressed control holds the mouse
     // while the drag lasts, so a fast move that leaves it does not end the drag.
     bool onMouseMessage(HWND source, UINT message, WPARAM wParam);

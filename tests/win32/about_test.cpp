@@ -170,6 +170,33 @@ TEST_F(AboutBoxTest, ShowsTheProductInTheDeclaredLayout) {
     EXPECT_EQ(box_->rain().dropCount(), 2 * box_->rain().matrixWidth());
 }
 
+TEST_F(AboutBoxTest, AMoveToA200PercentMonitorRendersThePicturesAfresh) {
+    RECT suggested;
+    ::GetWindowRect(hwnd_, &suggested);
+    suggested.right = suggested.left + 2 * (suggested.right - suggested.left);
+    suggested.bottom = suggested.top + 2 * (suggested.bottom - suggested.top);
+    ::SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(192, 192),
+                   reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(box_->dpi(), 192u);
+
+    BITMAP logo{}, egg{};
+    ::GetObjectW(box_->logoPicture(), sizeof(logo), &logo);
+    ::GetObjectW(box_->eggPicture(), sizeof(egg), &egg);
+    EXPECT_EQ(logo.bmWidth, 688);
+    EXPECT_EQ(logo.bmHeight, 210);
+    EXPECT_EQ(egg.bmWidth, 640);
+    EXPECT_EQ(egg.bmHeight, 428);
+
+    // The frame stays the system's at 96 DPI here, so only what the box lays out is compared.
+    const RECT panel = ChildRect(box_->Panel1());
+    const RECT expected{96, 84, 796, 666};
+    EXPECT_TRUE(::EqualRect(&panel, &expected))
+        << panel.left << "," << panel.top << "," << panel.right << "," << panel.bottom;
+    const RECT ok = ChildRect(box_->BitBtn1());
+    EXPECT_EQ(ok.right - ok.left, 244);
+    testing_support::SaveScreenshotPng(hwnd_, testing_support::ScreenshotPath(L"about_box_200"));
+}
+
 TEST_F(AboutBoxTest, RainRunsAndIsDrawnOntoTheWindow) {
     const auto ticksBefore = box_->rain().tick();
     ASSERT_TRUE(WaitUntil([&] { return box_->rain().tick() >= ticksBefore + 20; }, 5000));
