@@ -173,8 +173,9 @@ TEST_F(AboutBoxTest, ShowsTheProductInTheDeclaredLayout) {
 TEST_F(AboutBoxTest, AMoveToA200PercentMonitorRendersThePicturesAfresh) {
     RECT suggested;
     ::GetWindowRect(hwnd_, &suggested);
-    suggested.right = suggested.left + 2 * (suggested.right - suggested.left);
-    suggested.bottom = suggested.top + 2 * (suggested.bottom - suggested.top);
+    // At the desktop's corner, so that the whole box stays on the test display.
+    suggested = {0, 0, 2 * (suggested.right - suggested.left),
+                 2 * (suggested.bottom - suggested.top)};
     ::SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(192, 192),
                    reinterpret_cast<LPARAM>(&suggested));
     ASSERT_EQ(box_->dpi(), 192u);
@@ -194,6 +195,7 @@ TEST_F(AboutBoxTest, AMoveToA200PercentMonitorRendersThePicturesAfresh) {
         << panel.left << "," << panel.top << "," << panel.right << "," << panel.bottom;
     const RECT ok = ChildRect(box_->BitBtn1());
     EXPECT_EQ(ok.right - ok.left, 244);
+    Settle();
     testing_support::SaveScreenshotPng(hwnd_, testing_support::ScreenshotPath(L"about_box_200"));
 }
 
