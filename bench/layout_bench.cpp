@@ -15,7 +15,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    ui::InitializeUiThread();
+    ui::InitializeUiThread(app::kApplicationTitle);
     const int perProcess = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     constexpr int kWindows = 200;
     constexpr int kRounds = 3;

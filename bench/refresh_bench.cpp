@@ -61,7 +61,7 @@ std::size_t Floor() {
 } // namespace
 
 int main(int argc, char** argv) {
-    ui::InitializeUiThread();
+    ui::InitializeUiThread(app::kApplicationTitle);
     const int perProcess = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     constexpr int kRepeats = 15;
 

@@ -11,7 +11,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Marks a running instance; a second instance runs all the same.
     ::CreateMutexW(nullptr, FALSE, app::kMutexName);
 
-    ui::InitializeUiThread();
+    ui::InitializeUiThread(app::kApplicationTitle);
 
     app::AppOptions options;
     options.exePath = win32::ModulePath();
@@ -29,5 +29,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ui::ShowException(nullptr);
         return 1;
     }
-    return ui::RunMessageLoop(form.hwnd(), form.accelerators());
+    return ui::RunMessageLoop();
 }

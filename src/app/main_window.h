@@ -1,10 +1,15 @@
-// The main window: the window list, the four edit fields, the menus and the timers. Its
-// handlers are glue: each reads its controls, calls into a subsystem and writes the result back.
+// The main window: the window list, the four edit fields, the menus and the timers. This class
+// creates the window and routes its messages; what each command does lives beside it, by
+// concern (commands.cpp, main_layout.cpp, window_list.cpp, placement_commands.cpp,
+// layout_commands.cpp), and each handler is glue into a subsystem.
 #pragma once
 
+#include "app/commands.h"
+#include "app/settings.h"
+#include "app/window_rows.h"
 #include "inventory/desktop.h"
 #include "inventory/geometry.h"
-#include "app/settings.h"
+#include "placement/apply.h"
 #include "placement/lock.h"
 #include "ui/controls.h"
 #include "ui/tray_icon.h"
@@ -25,8 +30,13 @@ struct AppOptions {
     std::wstring runKeyPath;             // the per-user Run key; empty: the system's
 };
 
-// Columns of ListView1; sub-item n is column n.
-enum Column : int { kTitle = 0, kFilename, kLeft, kTop, kWidth, kHeight, kHandle };
+// Timer intervals.
+inline constexpr UINT kTimerStartMs = 1;
+inline constexpr UINT kTimerAutoStartMs = 1;
+inline constexpr UINT kTimerCheckerMs = 1000;
+inline constexpr UINT kTimerGetProcessInfoMs = 10;
+inline constexpr UINT kTimerAutoRefreshMs = 1000;
+inline constexpr UINT kTimerLockMs = 500;
 
 class TAppForm : public ui::Window {
 public:
@@ -37,14 +47,14 @@ public:
     explicit TAppForm(AppOptions options);
     ~TAppForm() override;
 
-    // Creates the window (FormCreate runs here) and shows it centred on the screen.
+    // Creates the window (FormCreate runs here) and shows it centred on its work area.
     void Create();
     HACCEL accelerators() const { return accelerators_.get(); }
 
     // Controls, for the handlers and for tests that drive them.
-    HMENU MainMenu() const { return mainMenu_; }
-    HMENU PopupMenu1() const { return popupMenu1_.get(); }
-    HMENU PopupMenu2() const { return popupMenu2_.get(); }
+    HMENU MainMenu() const { return menus_.bar; }
+    HMENU PopupMenu1() const { return menus_.popupMenu1.get(); }
+    HMENU PopupMenu2() const { return menus_.popupMenu2.get(); }
     ui::ListView& ListView1() { return listView1_; }
     ui::SpinEdit& SpinEdit1() { return spinEdits_[0]; }
     ui::SpinEdit& SpinEdit2() { return spinEdits_[1]; }
@@ -63,7 +73,7 @@ public:
     const ui::Timer& TimerLock() const { return timerLock_; }
     UINT dpi() const { return dpi_; }
 
-    // Handlers.
+    // Start-up and the window (main_window.cpp).
     void FormCreate();
     void FormShow();
     void TimerStartTimer();
@@ -73,6 +83,12 @@ public:
     void ApplicationEvents1Minimize();
     void TrayIcon1Click();
     void MinimizetoSystemTray1Click();
+    void RunMissingApplication1Click();
+    void ResizeForcibly1Click();
+    void ResettoDefaults1Click();
+    void SetLanguageFile(const std::wstring&) {}
+
+    // The window list (window_list.cpp).
     void ButtonRefreshClick();
     void Refresh1Execute() { ButtonRefreshClick(); }
     void CheckBox1Click();
@@ -80,12 +96,11 @@ public:
     void TimerGetProcessInfoTimer();
     void ListView1Click();
     void ListView1KeyDown(WORD key);
-    void ListView1MouseDown();
+    // Opens the list's context menu at `at` (screen coordinates).
+    void ListView1MouseDown(POINT at);
     void Removefromlist1Click();
-    void SetLanguageFile(const std::wstring&) {}
-    void RunMissingApplication1Click();
-    void ResizeForcibly1Click();
-    void ResettoDefaults1Click();
+
+    // Placing, locking and presets (placement_commands.cpp).
     void Button1Click() { ApplyDimensions(); }
     void ApplyDimensions();
     void SimdiResizeEt(inventory::WindowHandle handle, const std::wstring& title,
@@ -94,11 +109,17 @@ public:
     void LockDimensions1Click() { takeLock(true); }
     void LockDimensionsandPositions1Click() { takeLock(false); }
     void Unlock1Click();
+    // Enables "Unlock" in both menus only when a selected row is the locked window.
     void LockedKontrolEt();
     void TimerLockTimer();
     void Button1DropDownClick();
+    // Opens the preset picker at the mouse cursor.
     void Button2Click();
+
+    // Layout files and the memory slot (layout_commands.cpp).
+    // Writes every listed row to `fileName` as a layout file, whole or not at all.
     void ListeyiDosyayaKaydet(const std::wstring& fileName);
+    // Reads the layout file `fileName` and places each of its windows in file order.
     void DosyadanYukle(const std::wstring& fileName);
     void Savetofile1Click();
     void Loadfromfile1Click();
@@ -111,6 +132,7 @@ public:
 
     const std::wstring& DataFolder() const { return dataFolder_; }
     SettingsFile& Settings() { return settingsFile_; }
+    placement::PresetStore& Presets() { return presets_; }
     const placement::LockedWindow& LockedWindow() const { return lockedWindow_; }
     placement::ApplySettings applySettings() const;
 
@@ -120,57 +142,64 @@ public:
 
     // The row every command acts on: the first selected row in list order, or -1.
     int SelectedRow() const { return listView1_.firstSelected(); }
-    std::wstring RowTitle(int row) const { return listView1_.itemText(row, kTitle); }
-    // The Handle cell; 0 when it is not a number.
-    inventory::WindowHandle RowHandle(int row) const;
+    const WindowRows& Rows() const { return rows_; }
+    std::wstring RowTitle(int row) const;
+    inventory::WindowHandle RowHandle(int row) const { return rows_[row].handle; }
     inventory::Desktop& desktop() { return *desktop_; }
+    // Whether a menu item of ours, or the command behind a shortcut, may run now.
+    bool CommandEnabled(UINT id) const;
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // main_layout.cpp
     void createControls();
-    void createMenus();
-    void createAccelerators();
     void layoutControls();
     void applyFont();
+    void onDpiChanged(UINT dpi, const RECT& suggested);
+    void onGetMinMaxInfo(MINMAXINFO& info) const;
+
     void onCommand(UINT id, UINT source, HWND control);
     LRESULT onNotify(const NMHDR& header);
     void onTimer(UINT_PTR id);
-    void onDpiChanged(UINT dpi, const RECT& suggested);
+    bool onDialogKey(WPARAM key, HWND focus);
+    void onContextMenu(HWND source, POINT at);
     void removeSelectedRows();
     void toggleSetting(UINT id, std::u16string_view key);
     void takeLock(bool dimensionsOnly);
     void setMemoryItemsEnabled(bool enabled);
+    void setAutoLoadChecked();
     void minimizeApplication();
     LRESULT ListView1CustomDrawItem(NMLVCUSTOMDRAW& draw);
-    void writeGeometryCells(int row, const inventory::WindowGeometry& geometry);
-    bool commandEnabled(UINT id) const;
+    placement::GeometryText fieldsAsText() const;
 
     AppOptions options_;
     std::unique_ptr<inventory::Desktop> desktop_;
     std::wstring dataFolder_;
     SettingsFile settingsFile_;
+    SettingsPresetStore presets_{settingsFile_};
     placement::LockedWindow lockedWindow_;
     bool inLockTick_ = false;
+    bool inApply_ = false;
     win32::UniqueFont boldFont_;
     UINT dpi_ = 96;
     bool shown_ = false;
+    ui::FocusMemory focusMemory_;
 
-    HMENU mainMenu_ = nullptr; // owned by the window once attached
-    win32::UniqueMenu popupMenu1_;
-    win32::UniqueMenu popupMenu2_;
+    MainMenus menus_;
     win32::UniqueAccel accelerators_;
     win32::UniqueFont font_;
     HICON appIconSmall_ = nullptr; // shared: never destroyed
     win32::UniqueIcon refreshIcon_;
     win32::UniqueIcon applyIcon_;
     win32::UniqueIcon presetIcon_;
-    win32::UniqueImageList imageList16Temp_;
+    win32::UniqueImageList imageList16Temp_; // the list view shares it: this is its one owner
 
     HWND buttonRefresh_ = nullptr;
     HWND checkBox1_ = nullptr;
     ui::ListView listView1_;
+    WindowRows rows_;
     HWND labels_[4] = {};
     ui::SpinEdit spinEdits_[4];
     HWND button1_ = nullptr;

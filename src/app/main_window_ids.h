@@ -3,7 +3,7 @@
 
 namespace app::ids {
 
-enum Command : unsigned {
+enum CommandId : unsigned {
     // "File"
     Loadfromfile1 = 1001,
     Savetofile1,

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "win32/error.h"
 #include "win32/file.h"
 
 #include <windows.h>
@@ -48,23 +49,70 @@ std::wstring RoamingAppDataFolder() {
     return path;
 }
 
-void SettingsFile::Open(const std::wstring& path) {
-    path_ = path;
-    store_ = core::IniStore();
-    if (!win32::FileExists(path))
-        return;
+namespace {
+
+// The file's bytes and how the read went.
+SettingsRead ReadSettingsBytes(const std::wstring& path, std::string& bytes) {
     try {
-        if (auto parsed = core::IniStore::Parse(win32::ReadWholeFile(path, kMaxSettingsBytes))) {
-            store_ = std::move(*parsed);
-            return;
-        }
+        bytes = win32::ReadWholeFile(path, kMaxSettingsBytes);
+        return SettingsRead::Read;
+    } catch (const win32::Win32Error& e) {
+        if (e.code() == ERROR_FILE_NOT_FOUND || e.code() == ERROR_PATH_NOT_FOUND)
+            return SettingsRead::Missing;
+        return SettingsRead::Failed;
+    } catch (const win32::FileTooLargeError&) {
+        return SettingsRead::TooLarge;
     } catch (const std::exception&) {
+        return SettingsRead::Failed;
     }
-    ::DeleteFileW(path.c_str());
 }
 
-void SettingsFile::UpdateFile() const {
+} // namespace
+
+void SettingsFile::Open(const std::wstring& path) {
+    path_ = path;
+    changes_.clear();
+    std::string bytes;
+    const SettingsRead read = ReadSettingsBytes(path, bytes);
+    SettingsStart start = DecideSettingsStart(read, bytes);
+    store_ = std::move(start.store);
+    fileUnread_ = start.fileUnread;
+    if (start.deleteFile)
+        ::DeleteFileW(path.c_str());
+}
+
+void SettingsFile::UpdateFile() {
+    if (fileUnread_) {
+        std::string bytes;
+        try {
+            bytes = win32::ReadWholeFile(path_, kMaxSettingsBytes);
+        } catch (const win32::Win32Error& e) {
+            // Still unreadable: report it rather than replace what the file may hold.
+            if (e.code() != ERROR_FILE_NOT_FOUND && e.code() != ERROR_PATH_NOT_FOUND)
+                throw;
+        }
+        // Content that cannot be decoded is replaced, as it would have been at start.
+        if (auto onDisk = core::IniStore::Parse(bytes)) {
+            for (const auto& [key, value] : changes_)
+                onDisk->WriteString(kSettingsSection, key, value);
+            store_ = std::move(*onDisk);
+        }
+        fileUnread_ = false;
+        changes_.clear();
+    }
     win32::WriteFileAtomically(path_, store_.Serialize());
+}
+
+placement::PresetSize SettingsPresetStore::Read(int preset) const {
+    const placement::PresetSize fallback = placement::kPresetDefaults[preset - 1];
+    return {settings_.ReadInteger(placement::PresetWidthKey(preset), fallback.width),
+            settings_.ReadInteger(placement::PresetHeightKey(preset), fallback.height)};
+}
+
+void SettingsPresetStore::Write(int preset, placement::PresetSize size) {
+    settings_.WriteInteger(placement::PresetWidthKey(preset), size.width);
+    settings_.WriteInteger(placement::PresetHeightKey(preset), size.height);
+    settings_.UpdateFile();
 }
 
 } // namespace app

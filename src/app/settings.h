@@ -2,8 +2,13 @@
 #pragma once
 
 #include "core/ini_store.h"
+#include "core/text.h"
+#include "placement/presets.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -21,15 +26,54 @@ std::wstring RoamingAppDataFolder();
 
 inline constexpr char16_t kSettingsSection[] = u"Settings";
 
+// How reading "settings.ini" at start went.
+enum class SettingsRead {
+    Missing,  // there is no file yet
+    Failed,   // the file is there but could not be read now (a sharing lock, an I/O error)
+    TooLarge, // larger than any settings file of ours
+    Read,     // the bytes were read
+};
+
+// What the start makes of that read.
+struct SettingsStart {
+    core::IniStore store;    // the settings of this run
+    bool deleteFile = false; // the content cannot be decoded, so nothing in it can be kept
+    bool fileUnread = false; // the file may hold the user's settings: never replace it unread
+};
+
+// Only content that cannot be decoded costs the user the file. A file that cannot be read now
+// (a backup or a virus scanner holding it for a moment) or that is too large to be ours is left
+// as it is, and the run starts with the defaults.
+inline SettingsStart DecideSettingsStart(SettingsRead read, std::string_view bytes) {
+    SettingsStart start;
+    switch (read) {
+    case SettingsRead::Missing:
+        break;
+    case SettingsRead::Failed:
+    case SettingsRead::TooLarge:
+        start.fileUnread = true;
+        break;
+    case SettingsRead::Read:
+        if (auto parsed = core::IniStore::Parse(bytes))
+            start.store = std::move(*parsed);
+        else
+            start.deleteFile = true;
+        break;
+    }
+    return start;
+}
+
 // "settings.ini" held in memory for the whole run and written only when a setting changes.
 class SettingsFile {
 public:
-    // Reads the file now. A file that cannot be read or is not UTF-8 is deleted, and the store
-    // starts empty.
+    // Reads the file now (see DecideSettingsStart): a file that is not UTF-8 is deleted; one
+    // that cannot be read is left alone, and the store starts empty either way.
     void Open(const std::wstring& path);
-    // Writes the whole store to disk at once; raises win32::Win32Error on failure, leaving the
-    // earlier file intact.
-    void UpdateFile() const;
+    // Writes the whole store to disk at once; raises win32::Win32Error (or win32::UserError for
+    // a file too large to be ours) on failure, leaving the earlier file intact. When the file
+    // could not be read at start, it is read first and this run's changes are written on top of
+    // what it holds; while it still cannot be read, nothing is written.
+    void UpdateFile();
 
     core::IniStore& store() { return store_; }
     const core::IniStore& store() const { return store_; }
@@ -44,14 +88,30 @@ public:
     }
     void WriteString(std::u16string_view key, std::u16string_view value) {
         store_.WriteString(kSettingsSection, key, value);
+        if (fileUnread_)
+            changes_.emplace_back(key, value);
     }
     void WriteInteger(std::u16string_view key, std::int32_t value) {
-        store_.WriteInteger(kSettingsSection, key, value);
+        WriteString(key, core::IntToText(value));
     }
 
 private:
     std::wstring path_;
     core::IniStore store_;
+    bool fileUnread_ = false;
+    // This run's writes while the file is unread, to be put on top of its content.
+    std::vector<std::pair<std::u16string, std::u16string>> changes_;
+};
+
+// The six presets in the settings file.
+class SettingsPresetStore final : public placement::PresetStore {
+public:
+    explicit SettingsPresetStore(SettingsFile& settings) : settings_(settings) {}
+    placement::PresetSize Read(int preset) const override;
+    void Write(int preset, placement::PresetSize size) override;
+
+private:
+    SettingsFile& settings_;
 };
 
 } // namespace app

@@ -1,5 +1,8 @@
 #include "core/text.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <limits>
 
 namespace core {
@@ -39,6 +42,11 @@ std::optional<std::int32_t> ParseInt32(std::u16string_view text) {
     if (value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+std::u16string StepInteger(std::u16string_view text, int delta) {
+    const std::int64_t stepped = std::int64_t{ParseInt32OrZero(text)} + delta;
+    return IntToText(std::clamp<std::int64_t>(stepped, INT32_MIN, INT32_MAX));
 }
 
 std::u16string IntToText(std::int64_t value) {
@@ -105,6 +113,8 @@ std::string EncodeUtf8(std::u16string_view text) {
             text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
         }
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));

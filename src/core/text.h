@@ -23,6 +23,10 @@ inline std::int32_t ParseInt32OrZero(std::u16string_view text) {
 
 std::u16string IntToText(std::int64_t value);
 
+// One step of a numeric field's arrows: the field's integer (0 when it holds anything else)
+// plus `delta`, kept within the signed 32-bit range, as plain decimal text.
+std::u16string StepInteger(std::u16string_view text, int delta);
+
 // ASCII-only conversions for literals and numbers.
 std::u16string AsciiToU16(std::string_view ascii);
 
@@ -30,8 +34,9 @@ std::u16string AsciiToU16(std::string_view ascii);
 // surrogates and values above U+10FFFF are rejected).
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes);
 
-// UTF-8 encoding; an unpaired surrogate is written as its three-byte form so that nothing is
-// lost on the way out.
+// UTF-8 encoding. An unpaired surrogate has no UTF-8 form: it is written as U+FFFD, as the
+// system's own conversion does, so that the output stays valid UTF-8 and the rest of the text
+// reads back unchanged.
 std::string EncodeUtf8(std::u16string_view text);
 
 } // namespace core

@@ -2,6 +2,7 @@
 // desktop; tests use a fake that can show what Wine cannot (invisible borders, composition).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -12,13 +13,22 @@ namespace inventory {
 // bits and are sign-extended on 64-bit Windows). 0 is no window.
 using WindowHandle = std::int32_t;
 
+// The nearest 32-bit value: a rectangle may span more than the 32-bit range (left -2, right
+// 2147483647), and its size is then the largest one we can carry rather than a wrapped one.
+inline std::int32_t ClampToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 struct Rect {
     std::int32_t left = 0;
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
-    std::int32_t width() const { return right - left; }
-    std::int32_t height() const { return bottom - top; }
+    // Exact sizes, which never overflow in 64 bits.
+    std::int64_t wideWidth() const { return std::int64_t{right} - left; }
+    std::int64_t wideHeight() const { return std::int64_t{bottom} - top; }
+    std::int32_t width() const { return ClampToInt32(wideWidth()); }
+    std::int32_t height() const { return ClampToInt32(wideHeight()); }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -40,18 +50,22 @@ public:
     // The visible frame (the window rectangle without invisible borders), if it can be read.
     virtual std::optional<Rect> GetVisibleFrame(WindowHandle window) = 0;
     virtual bool IsIconic(WindowHandle window) = 0;
-    // Asks a minimised window to restore itself. Must not block on a window that has stopped
-    // answering.
+    // Asks a minimised window to restore itself. Never waits on another application's window:
+    // a busy one restores when it answers again, a hung one never does.
     virtual void Restore(WindowHandle window) = 0;
-    // Places the window on top at the given rectangle; must not block on a hung window.
+    // Places the window on top at the given rectangle. Never waits on another application's
+    // window, and never drops a placement because the window is busy: it takes effect when the
+    // window answers again, so a re-read right after may still see the old geometry. Our own
+    // thread's windows are placed before this returns.
     virtual void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                               PlaceOptions options) = 0;
     // Opens a program through the shell; failures are ignored.
     virtual void StartProgram(std::u16string_view path) = 0;
-    // Waits while the message loop keeps running: timers and commands may run inside.
-    virtual void Wait(int milliseconds) = 0;
-    // Lets pending messages run.
-    virtual void ProcessMessages() = 0;
+    // Waits while the message loop keeps running: timers and commands may run inside. False
+    // when the program is closing: the caller stops what it was doing.
+    virtual bool Wait(int milliseconds) = 0;
+    // Lets pending messages run; false when the program is closing.
+    virtual bool ProcessMessages() = 0;
 };
 
 } // namespace inventory

@@ -1,6 +1,5 @@
 #include "inventory/desktop_win32.h"
 
-#include "ui/message_loop.h"
 #include "win32/text.h"
 
 #include <dwmapi.h>
@@ -10,9 +9,12 @@ namespace inventory {
 
 namespace {
 
-// Long enough for any application that is merely busy for a moment; a window that takes
-// longer is treated as hung and left alone rather than freezing us.
-constexpr UINT kAnswerTimeoutMs = 1000;
+// Whether the window belongs to this thread. Such a window is handled by our own calls at once;
+// any other window answers only when its thread next reads its messages, which a busy or hung
+// application may not do for a long time.
+bool IsOwnThreadWindow(HWND hwnd) {
+    return ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId();
+}
 
 } // namespace
 
@@ -54,23 +56,32 @@ bool Win32Desktop::IsIconic(WindowHandle window) {
     return window != 0 && ::IsIconic(ToHwnd(window));
 }
 
+// Another thread's window is never waited on: a busy application would freeze us for as long
+// as it is busy, and one that only answers later must still be placed, not skipped. Both the
+// restore and the placement are queued to the window's thread in this order, so a window that
+// is busy now is restored first and then placed the moment it answers again.
 void Win32Desktop::Restore(WindowHandle window) {
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(ToHwnd(window), WM_SYSCOMMAND, SC_RESTORE, 0,
-                          SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerTimeoutMs, &result);
+    HWND hwnd = ToHwnd(window);
+    if (hwnd == nullptr)
+        return;
+    if (IsOwnThreadWindow(hwnd))
+        ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    else
+        ::ShowWindowAsync(hwnd, SW_RESTORE);
 }
 
 void Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                                 PlaceOptions options) {
     HWND hwnd = ToHwnd(window);
-    // SetWindowPos waits for the window's thread; a hung application would freeze us with it.
-    if (hwnd == nullptr || !Responds(hwnd, kAnswerTimeoutMs))
+    if (hwnd == nullptr)
         return;
     UINT flags = 0;
     if (options.noSendChanging)
         flags |= SWP_NOSENDCHANGING;
     if (options.noMove)
         flags |= SWP_NOMOVE;
+    if (!IsOwnThreadWindow(hwnd))
+        flags |= SWP_ASYNCWINDOWPOS;
     ::SetWindowPos(hwnd, HWND_TOP, left, top, width, height, flags);
 }
 
@@ -79,12 +90,14 @@ void Win32Desktop::StartProgram(std::u16string_view path) {
     ::ShellExecuteW(owner_, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void Win32Desktop::Wait(int milliseconds) {
-    ui::Delay(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
+bool Win32Desktop::Wait(int milliseconds) {
+    const bool going = waits_.wait(milliseconds > 0 ? milliseconds : 0);
+    return going && (owner_ == nullptr || ::IsWindow(owner_));
 }
 
-void Win32Desktop::ProcessMessages() {
-    ui::ProcessMessages();
+bool Win32Desktop::ProcessMessages() {
+    const bool going = waits_.processMessages();
+    return going && (owner_ == nullptr || ::IsWindow(owner_));
 }
 
 } // namespace inventory

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace inventory {
 
 inline HWND ToHwnd(WindowHandle handle) {
@@ -16,13 +18,20 @@ inline WindowHandle ToHandle(HWND hwnd) {
 }
 
 // Whether the window's thread answers within `timeoutMs`; false at once for a window the
-// system already knows to be hung.
+// system already knows to be hung. It blocks this thread meanwhile, so placing never uses it.
 bool Responds(HWND hwnd, UINT timeoutMs);
 
 class Win32Desktop final : public Desktop {
 public:
-    // `owner` owns the shell's windows when a program is started.
-    explicit Win32Desktop(HWND owner) : owner_(owner) {}
+    // How the desktop waits with the message loop running; each returns false once the
+    // program is closing.
+    struct Waits {
+        std::function<bool(int milliseconds)> wait;
+        std::function<bool()> processMessages;
+    };
+    // `owner` owns the shell's windows when a program is started; once it is gone, every wait
+    // reports that the program is closing.
+    Win32Desktop(HWND owner, Waits waits) : owner_(owner), waits_(std::move(waits)) {}
 
     bool IsWindow(WindowHandle window) override;
     WindowHandle FindWindowByTitle(std::u16string_view title) override;
@@ -34,11 +43,12 @@ public:
     void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                       PlaceOptions options) override;
     void StartProgram(std::u16string_view path) override;
-    void Wait(int milliseconds) override;
-    void ProcessMessages() override;
+    bool Wait(int milliseconds) override;
+    bool ProcessMessages() override;
 
 private:
     HWND owner_;
+    Waits waits_;
 };
 
 } // namespace inventory

@@ -17,20 +17,21 @@ bool PozisyonHesaplaV2(Desktop& desktop, WindowGeometry& current, WindowHandle h
         current.DeltaHeight = 0;
         return false;
     }
-    std::int32_t deltaWidth = 0;
-    std::int32_t deltaHeight = 0;
+    // In 64 bits: sizes and deltas of a rectangle beyond the 32-bit range would overflow.
+    std::int64_t deltaWidth = 0;
+    std::int64_t deltaHeight = 0;
     if (desktop.CompositionEnabled()) {
         if (const std::optional<Rect> frame = desktop.GetVisibleFrame(window)) {
-            deltaWidth = frame->width() - rect->width();
-            deltaHeight = frame->height() - rect->height();
+            deltaWidth = frame->wideWidth() - rect->wideWidth();
+            deltaHeight = frame->wideHeight() - rect->wideHeight();
         }
     }
     current.Left = rect->left;
     current.Top = rect->top;
-    current.Width = rect->width() + deltaWidth;
-    current.Height = rect->height() + deltaHeight;
-    current.DeltaWidth = deltaWidth;
-    current.DeltaHeight = deltaHeight;
+    current.Width = ClampToInt32(rect->wideWidth() + deltaWidth);
+    current.Height = ClampToInt32(rect->wideHeight() + deltaHeight);
+    current.DeltaWidth = ClampToInt32(deltaWidth);
+    current.DeltaHeight = ClampToInt32(deltaHeight);
     return true;
 }
 

@@ -69,10 +69,7 @@ BOOL CALLBACK ListWindowsProc(HWND hwnd, LPARAM param) noexcept {
     try {
         if (!::IsWindowVisible(hwnd) || ::GetWindow(hwnd, GW_OWNER) != nullptr)
             return TRUE;
-        const int length = ::GetWindowTextLengthW(hwnd);
-        std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
-        const int copied = ::GetWindowTextW(hwnd, title.data(), length + 1);
-        title.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+        const std::wstring title = win32::WindowText(hwnd);
         if (!IsListedTitle(win32::U16(title)))
             return TRUE;
         state->windows->push_back({title, state->paths->GetWindowExePath(hwnd), ToHandle(hwnd)});

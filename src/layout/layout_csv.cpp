@@ -71,14 +71,15 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
     return lines;
 }
 
-std::vector<std::u16string> SplitFields(std::u16string_view line) {
-    std::vector<std::u16string> fields;
+std::vector<Field> SplitFields(std::u16string_view line) {
+    std::vector<Field> fields;
     if (line.empty())
         return fields;
     std::size_t i = 0;
     for (;;) {
         std::u16string value;
-        if (i < line.size() && line[i] == u'"') {
+        const bool quoted = i < line.size() && line[i] == u'"';
+        if (quoted) {
             ++i;
             while (i < line.size()) {
                 if (line[i] == u'"') {
@@ -103,7 +104,7 @@ std::vector<std::u16string> SplitFields(std::u16string_view line) {
             value = std::u16string(line.substr(i, stop - i));
             i = stop;
         }
-        fields.push_back(std::move(value));
+        fields.push_back({std::move(value), quoted});
         if (i >= line.size())
             break;
         ++i; // past the comma; a comma at the very end leaves an empty last field
@@ -116,15 +117,20 @@ std::vector<std::u16string> SplitFields(std::u16string_view line) {
 }
 
 LayoutRecord ParseRecord(std::u16string_view line) {
-    std::vector<std::u16string> fields = SplitFields(line);
+    std::vector<Field> fields = SplitFields(line);
     fields.resize(6);
-    for (std::u16string& value : fields) {
-        if (!value.empty() && value.front() == u'"')
-            value.erase(0, 1);
-        if (!value.empty() && value.back() == u'"')
-            value.pop_back();
+    std::u16string values[6];
+    for (std::size_t k = 0; k < 6; ++k) {
+        std::u16string& value = fields[k].value;
+        if (!fields[k].quoted) {
+            if (!value.empty() && value.front() == u'"')
+                value.erase(0, 1);
+            if (!value.empty() && value.back() == u'"')
+                value.pop_back();
+        }
+        values[k] = std::move(value);
     }
-    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+    return {values[0], values[1], values[2], values[3], values[4], values[5]};
 }
 
 std::vector<LayoutRecord> ReadLayout(std::string_view bytes, const AnsiDecoder& ansi) {

@@ -34,11 +34,19 @@ std::u16string DecodeLayoutText(std::string_view bytes, const AnsiDecoder& ansi)
 // Lines end at CR LF, a lone CR or a lone LF; a final line end starts no further line.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
+struct Field {
+    std::u16string value;
+    bool quoted = false; // began with a double quote in the file
+    friend bool operator==(const Field&, const Field&) = default;
+};
+
 // Fields at commas; a field that begins with a double quote runs to the next single double
 // quote ("" stands for one), or to the end of the line when none closes it.
-std::vector<std::u16string> SplitFields(std::u16string_view line);
+std::vector<Field> SplitFields(std::u16string_view line);
 
-// The first six fields, each losing one leading and one trailing double quote.
+// The first six fields. A field that was not enclosed in quotes loses one leading and one
+// trailing double quote, as hand-written files expect; a quoted one is kept as it stands, so
+// that a title beginning or ending with a double quote reads back as the writer wrote it.
 LayoutRecord ParseRecord(std::u16string_view line);
 
 // Every line of the file as a record, empty lines included.

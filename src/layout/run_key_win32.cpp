@@ -43,13 +43,26 @@ void RunKey::Write(const std::wstring& name, const std::wstring& data) const {
         throw win32::Win32Error(static_cast<DWORD>(written), L"HKEY_CURRENT_USER\\" + subkey_);
 }
 
+namespace {
+
+bool IsMissing(LSTATUS status) {
+    return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND;
+}
+
+} // namespace
+
 void RunKey::Delete(const std::wstring& name) const {
     HKEY raw = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, subkey_.c_str(), 0, KEY_SET_VALUE, &raw) !=
-        ERROR_SUCCESS)
+    const LSTATUS opened =
+        ::RegOpenKeyExW(HKEY_CURRENT_USER, subkey_.c_str(), 0, KEY_SET_VALUE, &raw);
+    if (IsMissing(opened))
         return;
+    if (opened != ERROR_SUCCESS)
+        throw win32::Win32Error(static_cast<DWORD>(opened), L"HKEY_CURRENT_USER\\" + subkey_);
     win32::UniqueKey key(raw);
-    ::RegDeleteValueW(key.get(), name.c_str());
+    const LSTATUS deleted = ::RegDeleteValueW(key.get(), name.c_str());
+    if (deleted != ERROR_SUCCESS && !IsMissing(deleted))
+        throw win32::Win32Error(static_cast<DWORD>(deleted), L"HKEY_CURRENT_USER\\" + subkey_);
 }
 
 std::wstring AutoStartCommand(const std::wstring& exePath) {

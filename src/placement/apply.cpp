@@ -24,7 +24,7 @@ GeometryText ToText(int left, int top, int width, int height) {
             core::IntToText(height)};
 }
 
-void SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
+bool SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
                    WindowHandle handle, const std::u16string& title, const std::u16string& exe,
                    GeometryText geometry, bool noMove) {
     const bool found = inventory::PozisyonHesaplaV2(desktop, current, handle, title);
@@ -34,18 +34,21 @@ void SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySetting
 
     if (!found && !exe.empty() && settings.runMissingApplication) {
         desktop.StartProgram(exe);
-        desktop.Wait(kSettleMs);
+        if (!desktop.Wait(kSettleMs))
+            return false;
     }
 
     const WindowHandle target = inventory::FindTarget(desktop, handle, title);
 
     if (target != 0 && desktop.IsIconic(target)) {
         desktop.Restore(target);
-        desktop.Wait(kSettleMs);
+        if (!desktop.Wait(kSettleMs))
+            return false;
         if (geometry.left == kMinimizedPosition && geometry.top == kMinimizedPosition) {
             inventory::PozisyonHesaplaV2(desktop, current, handle, title);
             const WindowGeometry restored = current;
-            desktop.ProcessMessages();
+            if (!desktop.ProcessMessages())
+                return false;
             deltaWidth = restored.DeltaWidth;
             deltaHeight = restored.DeltaHeight;
             geometry.left = core::IntToText(restored.Left);
@@ -62,9 +65,10 @@ void SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySetting
     const auto width = core::ParseInt32(geometry.width);
     const auto height = core::ParseInt32(geometry.height);
     if (!left || !top || !width || !height || target == 0)
-        return;
+        return true;
     desktop.SetWindowPos(target, *left, *top, AddBorders(*width, deltaWidth),
                          AddBorders(*height, deltaHeight), options);
+    return true;
 }
 
 void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
@@ -72,10 +76,14 @@ void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySetti
                      const std::function<void()>& afterEach) {
     for (const RowTarget& row : rows) {
         const bool wasMinimized = desktop.IsIconic(row.handle);
-        SimdiResizeEt(desktop, current, settings, row.handle, row.title, row.exe, geometry, false);
+        if (!SimdiResizeEt(desktop, current, settings, row.handle, row.title, row.exe, geometry,
+                           false))
+            return;
         afterEach();
         if (!wasMinimized) {
-            SimdiResizeEt(desktop, current, settings, row.handle, row.title, u"", geometry, false);
+            if (!SimdiResizeEt(desktop, current, settings, row.handle, row.title, u"", geometry,
+                               false))
+                return;
             afterEach();
         }
     }

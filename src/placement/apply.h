@@ -34,7 +34,9 @@ constexpr int kSettleMs = 500;
 // visible frame's; the invisible borders measured for this window in this call are added.
 // Never reports a failure. `current` is the program-wide measurement record: waits inside may
 // let other measurements overwrite it, so the deltas used are this call's own copies.
-void SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
+// Returns false when the program began closing during a wait: callers placing several windows
+// stop there.
+bool SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
                    WindowHandle handle, const std::u16string& title, const std::u16string& exe,
                    GeometryText geometry, bool noMove);
 
@@ -47,7 +49,8 @@ struct RowTarget {
 
 // Applies the same geometry to each row in order. A window that was not minimised is placed a
 // second time, without ever starting its program. `afterEach` runs after every placement
-// (the main window reads the selected row's window back into its fields).
+// (the main window reads the selected row's window back into its fields). Stops when the
+// program is closing.
 void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
                      const std::vector<RowTarget>& rows, const GeometryText& geometry,
                      const std::function<void()>& afterEach);

@@ -22,10 +22,11 @@ bool LockTick(Desktop& desktop, WindowGeometry& current, const ApplySettings& se
     // The applies wait with messages running, and an Unlock inside them may clear the lock:
     // this tick finishes with its own copy.
     const LockedWindow held = lock;
-    SimdiResizeEt(desktop, current, settings, held.handle, held.title, held.executable,
-                  held.geometry, held.dimensionsOnly);
-    SimdiResizeEt(desktop, current, settings, held.handle, held.title, u"", held.geometry,
-                  held.dimensionsOnly);
+    if (!SimdiResizeEt(desktop, current, settings, held.handle, held.title, held.executable,
+                       held.geometry, held.dimensionsOnly) ||
+        !SimdiResizeEt(desktop, current, settings, held.handle, held.title, u"", held.geometry,
+                       held.dimensionsOnly))
+        return true;
     refresh();
     return true;
 }

@@ -2,26 +2,23 @@
 // themselves when they close.
 #pragma once
 
-#include "app/settings.h"
 #include "placement/presets.h"
 #include "ui/controls.h"
-#include "ui/window.h"
+#include "ui/dialog.h"
 #include "win32/handle.h"
 
 namespace placement {
 
-// The preset whose drop-down arrow was pressed last (1 to 6); 0 until then. "Save" in the
-// editor writes to this preset, whichever picker set it.
-extern int EditedPreset;
-
-PresetSize ReadPreset(const app::SettingsFile& settings, int preset);
-
-class TFormSelectDimension final : public ui::Window {
+class TFormSelectDimension final : public ui::Dialog {
 public:
     static constexpr wchar_t kClassName[] = L"TFormSelectDimension";
-    // Opens a picker with its top-left corner at `at`; it fills `width` and `height` and hands
-    // the focus to `applyButton` when a preset is chosen.
-    static TFormSelectDimension* Open(POINT at, app::SettingsFile& settings, ui::SpinEdit& width,
+    static constexpr int kCancelId = 200;
+    static constexpr int kFirstPresetId = 201;
+    static constexpr UINT kEditCommand = 100;
+
+    // Opens a picker with its top-left corner at `at`, kept whole on that work area; it fills
+    // `width` and `height` and hands the focus to `applyButton` when a preset is chosen.
+    static TFormSelectDimension* Open(POINT at, PresetStore& presets, ui::SpinEdit& width,
                                       ui::SpinEdit& height, HWND applyButton);
 
     HWND PresetButton(int preset) const { return buttons_[preset - 1]; }
@@ -31,49 +28,52 @@ public:
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void onDestroyed() override { delete this; }
 
 private:
-    TFormSelectDimension(app::SettingsFile& settings, ui::SpinEdit& width, ui::SpinEdit& height,
+    friend class ui::Dialog;
+    TFormSelectDimension(POINT at, PresetStore& presets, ui::SpinEdit& width, ui::SpinEdit& height,
                          HWND applyButton)
-        : settings_(settings), width_(width), height_(height), applyButton_(applyButton) {}
-    void FormCreate(UINT dpi);
+        : at_(at), presets_(presets), width_(width), height_(height), applyButton_(applyButton) {}
+    void build();
 
-    app::SettingsFile& settings_;
+    POINT at_;
+    PresetStore& presets_;
     ui::SpinEdit& width_;
     ui::SpinEdit& height_;
     HWND applyButton_;
     HWND buttons_[kPresetCount] = {};
     HWND cancel_ = nullptr;
     win32::UniqueMenu popupMenu1_;
-    win32::UniqueFont font_;
 };
 
-class TFormCustomSize final : public ui::Window {
+class TFormCustomSize final : public ui::Dialog {
 public:
     static constexpr wchar_t kClassName[] = L"TFormCustomSize";
-    static TFormCustomSize* Open(app::SettingsFile& settings, HWND owner);
+    static constexpr int kWidthId = 2;
+    static constexpr int kHeightId = 5;
+
+    // Opens an editor of preset `presets.EditedPreset`, filled with its size when it is 1 to 6.
+    static TFormCustomSize* Open(PresetStore& presets, HWND owner);
 
     ui::SpinEdit& SpinEdit1() { return width_; }
     ui::SpinEdit& SpinEdit2() { return height_; }
     void Button1Click(); // Save
-    void Close();
 
 protected:
+    bool onEnter(HWND focus) override;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void onDestroyed() override { delete this; }
 
 private:
-    explicit TFormCustomSize(app::SettingsFile& settings) : settings_(settings) {}
-    static LRESULT CALLBACK KeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR id, DWORD_PTR self) noexcept;
+    friend class ui::Dialog;
+    TFormCustomSize(PresetStore& presets, HWND owner) : presets_(presets), owner_(owner) {}
+    void build();
 
-    app::SettingsFile& settings_;
+    PresetStore& presets_;
+    HWND owner_;
     ui::SpinEdit width_;
     ui::SpinEdit height_;
     HWND save_ = nullptr;
     HWND cancel_ = nullptr;
-    win32::UniqueFont font_;
 };
 
 } // namespace placement

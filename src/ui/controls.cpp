@@ -20,11 +20,7 @@ HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, D
 }
 
 std::wstring GetText(HWND hwnd) {
-    const int length = ::GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = ::GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
+    return win32::WindowText(hwnd);
 }
 
 void SetText(HWND hwnd, const std::wstring& text) {
@@ -110,6 +106,17 @@ int SpinEdit::value() const {
 
 void SpinEdit::setValue(int value) {
     SetText(edit_, std::to_wstring(value));
+}
+
+bool HandleSpinDelta(const NMHDR& header) {
+    if (header.code != UDN_DELTAPOS)
+        return false;
+    HWND edit = reinterpret_cast<HWND>(::SendMessageW(header.hwndFrom, UDM_GETBUDDY, 0, 0));
+    if (edit == nullptr)
+        return false;
+    const auto& change = reinterpret_cast<const NMUPDOWN&>(header);
+    SetText(edit, win32::W(core::StepInteger(win32::U16(GetText(edit)), change.iDelta)));
+    return true;
 }
 
 void SpinEdit::move(int x, int y, int width, int height) {

@@ -69,6 +69,11 @@ private:
     HWND upDown_ = nullptr;
 };
 
+// Steps the field of a SpinEdit whose arrows sent UDN_DELTAPOS; false for any other
+// notification. The window that receives WM_NOTIFY answers nonzero when this returns true, so
+// that the arrows keep no value of their own.
+bool HandleSpinDelta(const NMHDR& header);
+
 // A timer of a window: an id, an interval and whether it runs.
 class Timer {
 public:

@@ -62,6 +62,10 @@ bool IsMenuEnabled(HMENU menu, UINT id) {
     return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
+bool HasMenuItem(HMENU menu, UINT id) {
+    return menu != nullptr && ::GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1);
+}
+
 std::wstring MenuCaption(HMENU menu, UINT id) {
     wchar_t buffer[256] = {};
     ::GetMenuStringW(menu, id, buffer, static_cast<int>(std::size(buffer)), MF_BYCOMMAND);

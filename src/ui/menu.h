@@ -31,6 +31,8 @@ void SetMenuChecked(HMENU menu, UINT id, bool checked);
 bool IsMenuChecked(HMENU menu, UINT id);
 void SetMenuEnabled(HMENU menu, UINT id, bool enabled);
 bool IsMenuEnabled(HMENU menu, UINT id);
+// Whether the menu or one of its submenus holds the item.
+bool HasMenuItem(HMENU menu, UINT id);
 // The item's caption without its shortcut text.
 std::wstring MenuCaption(HMENU menu, UINT id);
 

@@ -1,5 +1,7 @@
 #include "ui/message_loop.h"
 
+#include "ui/message_box.h"
+
 #include <commctrl.h>
 #include <objbase.h>
 
@@ -7,13 +9,62 @@ namespace ui {
 
 namespace {
 
+constexpr wchar_t kDialogKeysProperty[] = L"Panewright.DialogKeys";
+
 HWND g_accelWindow = nullptr;
 HACCEL g_accelerators = nullptr;
+
+bool IsPushButton(HWND control) {
+    wchar_t className[16] = {};
+    if (control == nullptr || ::GetClassNameW(control, className, 16) == 0 ||
+        ::lstrcmpiW(className, WC_BUTTONW) != 0)
+        return false;
+    switch (::GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+    case BS_SPLITBUTTON:
+    case BS_DEFSPLITBUTTON:
+    case BS_COMMANDLINK:
+    case BS_DEFCOMMANDLINK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Dialog keys for windows that asked for them; true when the message was used up.
+bool TranslateDialogKeys(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == nullptr)
+        return false;
+    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+    if (root == nullptr || ::GetPropW(root, kDialogKeysProperty) == nullptr)
+        return false;
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
+        HWND focus = ::GetFocus();
+        if (msg.wParam == VK_RETURN && IsPushButton(focus) && ::IsWindowEnabled(focus) &&
+            ::IsChild(root, focus)) {
+            ::SendMessageW(::GetParent(focus), WM_COMMAND,
+                           MAKEWPARAM(::GetDlgCtrlID(focus), BN_CLICKED),
+                           reinterpret_cast<LPARAM>(focus));
+            return true;
+        }
+        return ::SendMessageW(root, kDialogKeyMessage, msg.wParam,
+                              reinterpret_cast<LPARAM>(focus)) != 0;
+    }
+    // Enter and Esc are decided above; the dialog manager would turn them into IDOK and
+    // IDCANCEL commands, which mean nothing to our windows.
+    if ((msg.message == WM_CHAR || msg.message == WM_KEYUP) &&
+        (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE))
+        return false;
+    return ::IsDialogMessageW(root, &msg) != FALSE;
+}
 
 void Dispatch(MSG& msg) {
     if (g_accelerators != nullptr && g_accelWindow != nullptr &&
         (msg.hwnd == g_accelWindow || ::IsChild(g_accelWindow, msg.hwnd)) &&
         ::TranslateAcceleratorW(g_accelWindow, g_accelerators, &msg))
+        return;
+    if (TranslateDialogKeys(msg))
         return;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
@@ -21,50 +72,72 @@ void Dispatch(MSG& msg) {
 
 } // namespace
 
-void InitializeUiThread() {
+void InitializeUiThread(const wchar_t* applicationTitle) {
+    SetApplicationTitle(applicationTitle);
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
                                                         ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
 }
 
-int RunMessageLoop(HWND accelWindow, HACCEL accelerators) {
-    g_accelWindow = accelWindow;
+void EnableDialogKeys(HWND window) {
+    ::SetPropW(window, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+}
+
+void SetAccelerators(HWND window, HACCEL accelerators) {
+    g_accelWindow = window;
     g_accelerators = accelerators;
-    MSG msg;
+}
+
+void ClearAccelerators(HWND window) {
+    if (g_accelWindow == window)
+        SetAccelerators(nullptr, nullptr);
+}
+
+int RunMessageLoop() {
+    MSG msg{};
     int result;
     while ((result = ::GetMessageW(&msg, nullptr, 0, 0)) != 0) {
         if (result == -1)
             break;
         Dispatch(msg);
     }
-    g_accelWindow = nullptr;
-    g_accelerators = nullptr;
     return static_cast<int>(msg.wParam);
 }
 
-void ProcessMessages() {
+bool ProcessMessages() {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
+            return false;
         }
         Dispatch(msg);
     }
+    return true;
 }
 
-void Delay(DWORD milliseconds) {
+bool Delay(DWORD milliseconds) {
     const ULONGLONG start = ::GetTickCount64();
     ULONGLONG elapsed = 0;
     while (elapsed < milliseconds) {
+        if (QuitRequested())
+            return false;
         const DWORD remaining = static_cast<DWORD>(milliseconds - elapsed);
         const DWORD wait = ::MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining, QS_ALLINPUT);
         if (wait != WAIT_OBJECT_0)
-            return;
-        ProcessMessages();
+            return !QuitRequested();
+        if (!ProcessMessages())
+            return false;
         elapsed = ::GetTickCount64() - start;
     }
+    return !QuitRequested();
+}
+
+bool QuitRequested() {
+    // The quit stays posted until the outer loop takes it, so every wait sees it.
+    MSG msg;
+    return ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
 } // namespace ui

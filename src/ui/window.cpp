@@ -6,12 +6,19 @@
 namespace ui {
 
 Window::~Window() {
+    // Only a derived class that did not call destroyWindow gets here with a window: its members
+    // are gone, so the window's last messages must not reach it.
     if (hwnd_ != nullptr) {
         ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         HWND hwnd = hwnd_;
         hwnd_ = nullptr;
         ::DestroyWindow(hwnd);
     }
+}
+
+void Window::destroyWindow() {
+    if (hwnd_ != nullptr)
+        ::DestroyWindow(hwnd_); // WM_NCDESTROY clears hwnd_
 }
 
 void Window::registerClass(const wchar_t* className, HICON icon, HICON smallIcon,
@@ -75,14 +82,30 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return result;
 }
 
+bool FocusMemory::onActivate(HWND window, WPARAM wParam, HWND fallback) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(window, focus))
+            last_ = focus;
+        return false;
+    }
+    if (HIWORD(wParam) != 0) // minimised
+        return false;
+    HWND target = last_ != nullptr && ::IsWindow(last_) ? last_ : fallback;
+    if (target == nullptr)
+        return false;
+    ::SetFocus(target);
+    return true;
+}
+
 void ShowException(HWND owner) noexcept {
     try {
         try {
             throw;
         } catch (const std::exception& e) {
-            ShowMessage(owner, win32::DescribeException(e), L"ERROR", MB_OK | MB_ICONERROR);
+            ShowError(owner, win32::DescribeException(e));
         } catch (...) {
-            ShowMessage(owner, L"Unexpected error.", L"ERROR", MB_OK | MB_ICONERROR);
+            ShowError(owner, L"Unexpected error.");
         }
     } catch (...) {
     }

@@ -28,10 +28,25 @@ protected:
     }
     // Called after the window is gone; the object may delete itself here.
     virtual void onDestroyed() {}
+    // Destroys the window now. Derived classes call it from their destructors, so that the
+    // window's last messages still find their members whole.
+    void destroyWindow();
 
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     HWND hwnd_ = nullptr;
+};
+
+// Keeps the control that had the keyboard when a window lost activation and gives it back when
+// the window is activated again, as a dialog does.
+class FocusMemory {
+public:
+    // For WM_ACTIVATE; true when the focus was given back (the message is then handled).
+    // `fallback` gets the focus when no control had it yet; it may be nullptr.
+    bool onActivate(HWND window, WPARAM wParam, HWND fallback);
+
+private:
+    HWND last_ = nullptr;
 };
 
 // Shows the message of an exception caught at a system-callback boundary.

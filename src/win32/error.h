@@ -35,6 +35,18 @@ private:
     std::wstring message_;
 };
 
+// A file larger than its reader accepts. The message names the file; callers with a translated
+// text replace it.
+class FileTooLargeError : public UserError {
+public:
+    explicit FileTooLargeError(const std::wstring& path)
+        : UserError(path + L": the file is too large."), path_(path) {}
+    const std::wstring& path() const { return path_; }
+
+private:
+    std::wstring path_;
+};
+
 // The text to show for any exception caught at a window-procedure boundary.
 std::wstring DescribeException(const std::exception& e);
 

@@ -5,14 +5,38 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace win32 {
 
+namespace {
+
+// Creates a new file beside `path` under a name no one else holds: a fixed name would overwrite
+// a user's file of that name, and two writes at once would share it. The process id and a
+// count of this process's writes make the name unique; CREATE_NEW never opens an existing file,
+// so a name left over from an earlier run is simply skipped.
+UniqueHandle CreateTemporaryBeside(const std::wstring& path, std::wstring& temporary) {
+    static std::atomic<unsigned> count{0};
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary = path + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                    std::to_wstring(count.fetch_add(1)) + L".tmp";
+        UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file)
+            return file;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            throw Win32Error(error, path);
+    }
+    throw Win32Error(ERROR_FILE_EXISTS, path);
+}
+
+} // namespace
+
 void WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
-    const std::wstring temporary = path + L".tmp~";
-    UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        ThrowLastError(path);
+    std::wstring temporary;
+    UniqueHandle file = CreateTemporaryBeside(path, temporary);
     // Any failure from here on removes the temporary file; the target stays untouched.
     const auto fail = [&] {
         const DWORD error = ::GetLastError();
@@ -47,7 +71,7 @@ std::string ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
     if (!::GetFileSizeEx(file.get(), &size))
         ThrowLastError(path);
     if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
-        throw UserError(path + L": the file is too large.");
+        throw FileTooLargeError(path);
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t offset = 0;
     while (offset < bytes.size()) {

@@ -7,8 +7,9 @@
 
 namespace win32 {
 
-// Writes the file whole: the bytes go to a temporary file beside it, which then replaces it.
-// A failure (raised as Win32Error) leaves the earlier file as it was.
+// Writes the file whole: the bytes go to a new temporary file of a unique name beside it, which
+// then replaces it. A failure (raised as Win32Error) leaves the earlier file as it was and
+// removes the temporary file.
 void WriteFileAtomically(const std::wstring& path, std::string_view bytes);
 
 // The whole file; raises Win32Error when it cannot be read, and UserError when it is larger

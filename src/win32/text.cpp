@@ -31,4 +31,12 @@ std::wstring Widen(std::string_view utf8) {
     return std::wstring(utf8.begin(), utf8.end());
 }
 
+std::wstring WindowText(HWND hwnd) {
+    const int length = ::GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
 } // namespace win32

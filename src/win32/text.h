@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct HWND__;
+
 namespace win32 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
@@ -15,6 +17,9 @@ inline std::wstring W(std::u16string_view text) {
 inline std::u16string U16(std::wstring_view text) {
     return std::u16string(text.begin(), text.end());
 }
+
+// A window's text (its title, or a control's caption), exactly as it reports it.
+std::wstring WindowText(HWND__* hwnd);
 
 // Text in the machine's ANSI code page.
 std::u16string DecodeAnsi(std::string_view bytes);

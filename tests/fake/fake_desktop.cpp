@@ -124,7 +124,7 @@ void FakeDesktop::runNested() {
         action();
 }
 
-void FakeDesktop::Wait(int milliseconds) {
+bool FakeDesktop::Wait(int milliseconds) {
     waitedMs_ += std::max(0, milliseconds);
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->dueMs <= waitedMs_) {
@@ -137,10 +137,12 @@ void FakeDesktop::Wait(int milliseconds) {
     }
     if (milliseconds > 0)
         runNested();
+    return !closing_;
 }
 
-void FakeDesktop::ProcessMessages() {
+bool FakeDesktop::ProcessMessages() {
     runNested();
+    return !closing_;
 }
 
 } // namespace fake

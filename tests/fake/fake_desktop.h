@@ -30,7 +30,7 @@ struct FakeWindow {
     int minHeight = 0;
     bool iconic = false;
     bool frameReadable = true;
-    bool hung = false; // placements and restores are refused, as the adapter does
+    bool hung = false; // placements and restores never take effect: it does not answer
 };
 
 struct Placement {
@@ -73,8 +73,11 @@ public:
     void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                       inventory::PlaceOptions options) override;
     void StartProgram(std::u16string_view path) override;
-    void Wait(int milliseconds) override;
-    void ProcessMessages() override;
+    bool Wait(int milliseconds) override;
+    bool ProcessMessages() override;
+
+    // From now on every wait reports that the program is closing.
+    void Close() { closing_ = true; }
 
 private:
     struct Program {
@@ -98,6 +101,7 @@ private:
     std::vector<std::u16string> started_;
     int waitedMs_ = 0;
     int restores_ = 0;
+    bool closing_ = false;
 };
 
 } // namespace fake

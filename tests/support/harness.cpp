@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include "ui/message_loop.h"
+
 #include "fixture/fixture_protocol.h"
 #include "win32/error.h"
 #include "win32/module.h"
@@ -17,17 +19,32 @@ std::wstring BinaryDir() {
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
     for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
+        // The program's own dispatch: shortcuts and dialog keys work as they do for users.
+        ui::ProcessMessages();
         if (done())
             return true;
         if (::GetTickCount64() >= deadline)
             return done();
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+}
+
+void Settle(HWND hwnd) {
+    // Sent messages are handled in the order they were sent, after the queued placements.
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
+
+bool WaitUntilNotAnswering(HWND hwnd, DWORD timeoutMs) {
+    // A thread that is still working through its queue answers a probe within microseconds;
+    // one that is busy or hung does not answer within this.
+    constexpr UINT kProbeMs = 100;
+    return WaitUntil(
+        [&] {
+            DWORD_PTR result = 0;
+            return ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, kProbeMs, &result) == 0;
+        },
+        timeoutMs);
 }
 
 HWND FindProcessWindow(DWORD pid, const std::wstring& title) {
@@ -192,6 +209,10 @@ FixtureProcess::FixtureProcess(const FixtureOptions& options, bool waitForWindow
 
 void FixtureProcess::hang() const {
     ::PostMessageW(window_, fixture::kHangMessage, 0, 0);
+}
+
+void FixtureProcess::busyFor(DWORD milliseconds) const {
+    ::PostMessageW(window_, fixture::kBusyMessage, milliseconds, 0);
 }
 
 TempDir::TempDir() {

@@ -17,6 +17,16 @@ std::wstring BinaryDir();
 // Pumps this thread's messages until `done` holds or `timeoutMs` has passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
+// Lets the window's thread handle everything this thread has queued to it so far: the program
+// queues placements and restores to other applications' windows instead of waiting for them,
+// and this makes a check after such a call see their effect (or its absence) for certain.
+void Settle(HWND hwnd);
+
+// Waits until the window's thread no longer answers (after a hang or busy request was posted to
+// it), rather than guessing how long it takes to get there; false when it still answers after
+// `timeoutMs`.
+bool WaitUntilNotAnswering(HWND hwnd, DWORD timeoutMs = 5000);
+
 // A visible top-level window of `pid` whose title is `title` (or any title when empty).
 HWND FindProcessWindow(DWORD pid, const std::wstring& title);
 
@@ -72,6 +82,8 @@ public:
     const ChildProcess& process() const { return process_; }
     // The thread of the fixture stops answering messages.
     void hang() const;
+    // The thread of the fixture is busy for `milliseconds`, then answers again.
+    void busyFor(DWORD milliseconds) const;
     void close() { process_.terminate(); }
     static std::wstring DefaultPath();
 

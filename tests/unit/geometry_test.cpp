@@ -54,6 +54,18 @@ TEST(PozisyonHesaplaV2, MeasuresTheRectangleAndTheVisibleFrame) {
          true,
          true,
          {-1920, -8, 806, 601, -14, -7}},
+        {"wider and taller than the 32-bit range, composition off",
+         {-2, -2, INT32_MAX, INT32_MAX},
+         {7, 0, 7, 7},
+         false,
+         true,
+         {-2, -2, INT32_MAX, INT32_MAX, 0, 0}},
+        {"wider and taller than the 32-bit range, with borders",
+         {-2, -2, INT32_MAX, INT32_MAX},
+         {7, 0, 7, 7},
+         true,
+         true,
+         {-2, -2, INT32_MAX - 12, INT32_MAX - 5, -14, -7}},
     };
     for (const Case& c : cases) {
         FakeDesktop desktop;
@@ -63,6 +75,24 @@ TEST(PozisyonHesaplaV2, MeasuresTheRectangleAndTheVisibleFrame) {
         WindowGeometry current = kPrevious;
         EXPECT_TRUE(PozisyonHesaplaV2(desktop, current, window, u"Target")) << c.name;
         EXPECT_EQ(current, c.expected) << c.name;
+    }
+}
+
+TEST(Rect, SizesBeyondThe32BitRangeAreClampedNotWrapped) {
+    const struct {
+        Rect rect;
+        std::int32_t width, height;
+    } cases[] = {
+        {{100, 50, 916, 657}, 816, 607},
+        {{-2, -2, INT32_MAX, INT32_MAX}, INT32_MAX, INT32_MAX},
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, INT32_MAX, INT32_MAX},
+        {{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, INT32_MIN, INT32_MIN},
+        {{INT32_MAX, 0, -1, 1}, INT32_MIN, 1},
+        {{5, 5, 5, 5}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.rect.width(), c.width) << c.rect.left << ".." << c.rect.right;
+        EXPECT_EQ(c.rect.height(), c.height) << c.rect.top << ".." << c.rect.bottom;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "layout/layout_csv.h"
 
+#include "core/text.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,9 +53,26 @@ TEST(LayoutReader, ReadsWhatTheWriterWrites) {
         {u"Say \"hi\" now", u"C:\\a.exe", u"1", u"2", u"3", u"4"},
         {u"Ünïcödé 漢字 \U0001F600", u"C:\\Program Files\\b.exe", u"-32000", u"-32000", u"5", u"6"},
         {u"trailing space ", u"", u"", u"", u"", u""},
+        // Quotes at either end survive: the writer encloses such values in quotes.
+        {u"Report, 2024 \"Q3\"", u"C:\\Apps\\rep.exe", u"10", u"20", u"800", u"600"},
+        {u"\"Q3\" report", u"\"C:\\x.exe\"", u"1", u"2", u"3", u"4"},
+        {u"\"", u"\"\"", u"", u"", u"", u""},
     };
     EXPECT_EQ(Read(layout::WriteLayout(records)), records);
     EXPECT_TRUE(Read(layout::WriteLayout({})).empty());
+}
+
+TEST(LayoutReader, AnUnpairedSurrogateKeepsTheFileUtf8) {
+    const std::vector<LayoutRecord> written = {
+        {u"Caf\u00e9 window", u"C:\\caf\u00e9.exe", u"1", u"2", u"3", u"4"},
+        {u"Broken \xD83D title", u"", u"5", u"6", u"7", u"8"},
+        {u"Z\u00fcrich", u"", u"9", u"9", u"9", u"9"},
+    };
+    const std::string bytes = layout::WriteLayout(written);
+    EXPECT_TRUE(core::DecodeUtf8(std::string_view(bytes).substr(3)).has_value());
+    std::vector<LayoutRecord> expected = written;
+    expected[1].title = u"Broken \uFFFD title";
+    EXPECT_EQ(Read(bytes), expected);
 }
 
 TEST(LayoutReader, FollowsTheSplittingRules) {
@@ -68,9 +87,18 @@ TEST(LayoutReader, FollowsTheSplittingRules) {
         {"lone CR",
          "A,,1,2,3,4\rB",
          {{u"A", u"", u"1", u"2", u"3", u"4"}, {u"B", u"", u"", u"", u"", u""}}},
-        {"a title beginning with a quote loses it",
-         "\"\"\"Quoted\",x,1,2,3,4\r\n",
-         {{u"Quoted", u"x", u"1", u"2", u"3", u"4"}}},
+        {"a quoted title keeps a quote at either end",
+         "\"\"\"Quoted\",\"x\"\"\",1,2,3,4\r\n",
+         {{u"\"Quoted", u"x\"", u"1", u"2", u"3", u"4"}}},
+        {"an unquoted value loses a trailing quote, as it always did",
+         "Say \"hi\",x\",1,2,3,4\"\r\n",
+         {{u"Say \"hi", u"x", u"1", u"2", u"3", u"4"}}},
+        {"a quote inside an unquoted value is kept",
+         "a\"b,x,1,2,3,4\r\n",
+         {{u"a\"b", u"x", u"1", u"2", u"3", u"4"}}},
+        {"text after the closing quote is part of the quoted value",
+         "\"Q3\" report\",x,1,2,3,4\r\n",
+         {{u"Q3 report\"", u"x", u"1", u"2", u"3", u"4"}}},
         {"a header line is a record",
          "Title,Filename,Left,Top,Width,Height\r\n",
          {{u"Title", u"Filename", u"Left", u"Top", u"Width", u"Height"}}},

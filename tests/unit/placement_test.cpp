@@ -195,6 +195,22 @@ TEST(ApplyDimensions, PlacesEachRowTwiceUnlessItWasMinimisedAndNeverStartsTwice)
         EXPECT_EQ(desktop.Get(window).rect, (Rect{5, 6, 75, 86}));
 }
 
+TEST(ApplyDimensions, StopsPlacingWhenTheProgramClosesDuringAWait) {
+    FakeDesktop desktop;
+    const auto a = desktop.Add(u"A", {0, 0, 100, 100});
+    const auto b = desktop.Add(u"B", {0, 0, 100, 100});
+    desktop.Minimize(a);
+    // "Exit" is chosen while the first window's restore is being waited for.
+    desktop.DuringNextWait([&] { desktop.Close(); });
+    WindowGeometry current;
+    int afterEach = 0;
+    placement::ApplyDimensions(desktop, current, {true, false}, {{a, u"A", u""}, {b, u"B", u""}},
+                               {u"5", u"6", u"70", u"80"}, [&] { ++afterEach; });
+    EXPECT_EQ(afterEach, 0);
+    EXPECT_TRUE(desktop.placements().empty());
+    EXPECT_EQ(desktop.Get(b).rect, (Rect{0, 0, 100, 100}));
+}
+
 TEST(Lock, ComparesAsTextAndHoldsPositionsOnlyWhenAsked) {
     placement::LockedWindow lock;
     lock.handle = 1;

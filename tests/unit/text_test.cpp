@@ -48,4 +48,49 @@ TEST(Utf8, RoundTripsAndRejectsMalformedInput) {
         EXPECT_FALSE(core::DecodeUtf8(bad).has_value()) << bad;
 }
 
+TEST(Utf8, WritesAnUnpairedSurrogateAsTheReplacementCharacter) {
+    const struct {
+        const char* name;
+        std::u16string given;
+        std::string expected;
+    } cases[] = {
+        {"lone high surrogate at the end", u"a\xD83D", "a\xEF\xBF\xBD"},
+        {"lone low surrogate", u"\xDE00z", "\xEF\xBF\xBDz"},
+        {"high surrogate before a non-surrogate", u"\xD83Dx", "\xEF\xBF\xBDx"},
+        {"pair in the wrong order", u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"two high surrogates, then a low one", u"\xD83D\xD83D\xDE00",
+         "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"pairs at the edges of the range are kept", u"\xD800\xDC00\xDBFF\xDFFF\xD7FF\xE000",
+         "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xED\x9F\xBF\xEE\x80\x80"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = core::EncodeUtf8(c.given);
+        EXPECT_EQ(bytes, c.expected) << c.name;
+        EXPECT_TRUE(core::DecodeUtf8(bytes).has_value()) << c.name;
+    }
+}
+
 } // namespace
+
+TEST(StepInteger, AddsTheStepToTheFieldsIntegerWithin32Bits) {
+    struct Case {
+        std::u16string_view text;
+        int delta;
+        std::u16string_view expected;
+    };
+    const Case cases[] = {
+        {u"5", 1, u"6"},
+        {u"-1", 1, u"0"},
+        {u"abc", 1, u"1"},
+        {u"", -1, u"-1"},
+        {u"0", -1, u"-1"},
+        {u"2147483647", 1, u"2147483647"},
+        {u"-2147483648", -1, u"-2147483648"},
+        {u"2147483648", 1, u"1"}, // beyond 32 bits: not a number, so 0
+        {u"1,000", 1, u"1"},
+        {u" 41", 1, u"42"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::StepInteger(c.text, c.delta), c.expected)
+            << std::string(c.text.begin(), c.text.end()) << " " << c.delta;
+}

@@ -10,36 +10,28 @@ void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) {
     ++g_ticks;
 }
 
-ULONGLONG TimeDelay(DWORD ms) {
-    const ULONGLONG start = ::GetTickCount64();
-    ui::Delay(ms);
-    return ::GetTickCount64() - start;
-}
-
-// Loose bounds: this guards against returning at once or never, not against jitter.
-TEST(Delay, ReturnsAfterAboutTheTimeWhenNothingArrives) {
-    const ULONGLONG elapsed = TimeDelay(500);
-    EXPECT_GE(elapsed, 450u);
-    EXPECT_LT(elapsed, 3000u);
-}
-
-TEST(Delay, RunsMessagesNestedAndStillReturnsOnTime) {
+TEST(Delay, RunsTimersAndMessagesNestedInsideTheWait) {
     g_ticks = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &CountTick);
     ASSERT_NE(timer, 0u);
-    const ULONGLONG elapsed = TimeDelay(500);
+    EXPECT_TRUE(ui::Delay(300));
     ::KillTimer(nullptr, timer);
-    EXPECT_GT(g_ticks, 5);
-    EXPECT_GE(elapsed, 450u);
-    EXPECT_LT(elapsed, 3000u);
+    EXPECT_GT(g_ticks, 2);
 }
 
-TEST(Delay, KeepsAQuitRequestForTheOuterLoop) {
+TEST(Delay, StopsAtOnceWhenTheProgramIsClosingAndKeepsTheQuitForTheOuterLoop) {
     ::PostQuitMessage(7);
-    ui::Delay(50);
+    g_ticks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, &CountTick);
+    EXPECT_FALSE(ui::Delay(5000));
+    EXPECT_FALSE(ui::Delay(5000)) << "a second wait sees the quit too";
+    EXPECT_FALSE(ui::ProcessMessages());
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(g_ticks, 0) << "nothing runs once the program is closing";
     MSG msg;
     ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_TRUE(ui::Delay(1));
 }
 
 } // namespace

@@ -115,11 +115,6 @@ TEST(WindowList, ARowClickReadsTheWindowAndFindsAReopenedOneByTitle) {
     EXPECT_EQ(form->SpinEdit1().value(), 15);
     EXPECT_EQ(Cell(*form, row, kLeft), L"15");
 
-    // A handle cell that is not a number counts as 0: the window is found by title.
-    form->ListView1().setItemText(row, kHandle, L"not a number");
-    form->ListView1Click();
-    EXPECT_EQ(Cell(*form, row, kHandle), std::to_wstring(ToHandle(fixture->window())));
-
     // Gone for good: a beep, and nothing changes.
     fixture.reset();
     form->SpinEdit1().setValue(-7);

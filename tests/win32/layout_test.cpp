@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using testing_support::ChildProcess;
@@ -26,6 +29,7 @@ using testing_support::WaitUntil;
 using testing_support::WriteFileBytes;
 
 bool IsAt(HWND hwnd, int left, int top, int width, int height) {
+    testing_support::Settle(hwnd);
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return r.left == left && r.top == top && r.right - r.left == width &&
@@ -127,9 +131,14 @@ TEST(MemorySlot, FollowsTheEnablingRuleAndClearRemovesTheRunValue) {
     using namespace app::ids;
     for (UINT id : {AutoLoadatStartup1, Clear1, Load1})
         EXPECT_FALSE(ui::IsMenuEnabled(menu, id));
-    // A disabled item ignores its shortcut.
-    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Clear1, 1), 0);
-    EXPECT_FALSE(win32::FileExists(form->MemoryFile()));
+    // A disabled item ignores its shortcut: a slot that appeared after the start (the file is
+    // not watched) is neither cleared nor loaded.
+    FixtureProcess a(FixtureAt(L"PW slot untouched", 10, 20, 300, 200));
+    WriteFileBytes(form->MemoryFile(), "PW slot untouched,,70,80,310,220\r\n");
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Clear1, 1), 0); // Ctrl+0
+    EXPECT_TRUE(win32::FileExists(form->MemoryFile()));
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Load1, 1), 0); // Ctrl+1
+    EXPECT_TRUE(IsAt(a.window(), 10, 20, 300, 200));
 
     ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Save1, 1), 0); // Ctrl+2
     EXPECT_TRUE(win32::FileExists(form->MemoryFile()));
@@ -159,22 +168,82 @@ TEST(MemorySlot, TheStartReadsTheRunValueAndTheMemoryFile) {
     runKey.Delete(L"ZELTANA - Panewright");
 }
 
+TEST(RunKey, ReadsBackWhatItHoldsAndReportsFailuresWithTheSystemsReason) {
+    const layout::RunKey runKey(testing_support::kTestRunKey);
+    const std::wstring name = L"PW run value";
+    runKey.Delete(name);
+    EXPECT_FALSE(runKey.IsSet(name));
+    EXPECT_NO_THROW(runKey.Delete(name)) << "a value already gone counts as deleted";
+    runKey.Write(name, L"\"C:\\Tools\\app.exe\" /auto");
+    EXPECT_TRUE(runKey.IsSet(name));
+    runKey.Write(name, L"");
+    EXPECT_FALSE(runKey.IsSet(name)) << "empty data starts nothing";
+    runKey.Delete(name);
+    EXPECT_FALSE(runKey.IsSet(name));
+
+    // A key name the registry refuses: neither the write nor the delete can succeed.
+    const layout::RunKey refused(L"Software\\PanewrightTests\\" + std::wstring(300, L'k'));
+    const std::function<void()> operations[] = {
+        [&] { refused.Write(name, L"x"); },
+        [&] { refused.Delete(name); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "a failure went unreported";
+        } catch (const win32::Win32Error& e) {
+            EXPECT_NE(e.code(), static_cast<DWORD>(ERROR_SUCCESS));
+            const std::wstring reason = win32::SystemMessage(e.code());
+            EXPECT_FALSE(reason.empty());
+            EXPECT_NE(e.message().find(reason), std::wstring::npos) << Utf8(e.message());
+        }
+    }
+    EXPECT_FALSE(refused.IsSet(name));
+}
+
+// The start's check of the command line, run as its timer runs it once a slot exists.
+TEST(MemorySlot, OnlyAFirstArgumentOfAutoAppliesTheSlot) {
+    FixtureProcess a(FixtureAt(L"PW auto only first", 10, 20, 300, 200));
+    const std::vector<std::vector<std::wstring>> others = {
+        {L"/x", L"/auto"}, {L"auto"}, {L"/autox"}, {L"-auto"}, {}};
+    for (const std::vector<std::wstring>& arguments : others) {
+        auto form = CreateTestForm(true, "", arguments);
+        form->ButtonRefreshClick();
+        form->TimerGetProcessInfoTimer();
+        form->Save1Click();
+        ASSERT_TRUE(ui::IsMenuEnabled(form->MainMenu(), app::ids::Load1));
+        Move(a.window(), 500, 400, 100, 100);
+        form->TimerAutoStartTimer();
+        EXPECT_TRUE(IsAt(a.window(), 500, 400, 100, 100)) << arguments.size();
+        EXPECT_FALSE(::IsIconic(form->hwnd())) << arguments.size();
+        Move(a.window(), 10, 20, 300, 200);
+    }
+}
+
+TEST(MemorySlot, AnUnreadableMemoryFileIsReportedAndTheStartStillEnds) {
+    auto started = CreateTestForm(false, "", {L"/auto"});
+    started->Save1Click(); // a memory file, and "Load from Memory" enabled
+    const std::wstring memory = started->MemoryFile();
+    // A sync program holds the file open without sharing.
+    win32::UniqueHandle lock(::CreateFileW(memory.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(lock);
+    testing_support::ModalWatcher ok(
+        [](HWND dialog) { testing_support::ModalWatcher::PressId(dialog, IDOK); });
+    started->TimerAutoStartTimer();
+    EXPECT_TRUE(ok.seen());
+    EXPECT_EQ(ok.caption(), L"Panewright");
+    EXPECT_TRUE(::IsIconic(started->hwnd()));
+}
+
 // panewright.exe itself, started as the logon start would start it.
-TEST(MemorySlot, AutoAppliesTheSlotAndMinimisesOnlyForAFirstArgument) {
+TEST(MemorySlot, AutoAppliesTheSlotAndMinimises) {
     FixtureProcess a(FixtureAt(L"PW auto A", 10, 20, 300, 200));
     FixtureProcess b(FixtureAt(L"PW auto B", 40, 50, 320, 210));
     TempDir dir;
     const std::wstring exe = testing_support::CopyProgramTo(dir.path());
     WriteFileBytes(dir.path() + L"memory.csv",
                    "\xEF\xBB\xBFPW auto A,,111,122,333,244\r\nPW auto B,,155,166,277,188\r\n");
-
-    ChildProcess second = ChildProcess::Start(exe, {L"/x", L"/auto"});
-    HWND secondWindow = second.waitForWindow(L"ZELTANA - Panewright");
-    ASSERT_NE(secondWindow, nullptr);
-    WaitUntil([] { return false; }, 1000);
-    EXPECT_TRUE(IsAt(a.window(), 10, 20, 300, 200));
-    EXPECT_FALSE(::IsIconic(secondWindow));
-    second.terminate();
 
     ChildProcess program = ChildProcess::Start(exe, {L"/AUTO"});
     EXPECT_TRUE(WaitUntil(

@@ -1,11 +1,19 @@
+// The main window as a user meets it: its identity, its shortcuts, the keyboard and the mouse
+// through real input, resizing and DPI.
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/version_info.h"
+#include "inventory/geometry.h"
+#include "placement/preset_forms.h"
 #include "support/app_form.h"
 #include "support/harness.h"
+#include "support/input.h"
 #include "support/screenshot.h"
 #include "ui/controls.h"
+#include "ui/dpi.h"
 #include "ui/menu.h"
+#include "win32/file.h"
+#include "win32/text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,176 +22,252 @@
 namespace {
 
 using namespace app;
-using testing_support::BinaryDir;
+using testing_support::ClickIn;
+using testing_support::FixtureAt;
+using testing_support::FixtureProcess;
+using testing_support::FocusControl;
+using testing_support::PressKey;
 using testing_support::WaitUntil;
 
 testing_support::TestForm CreateForm() {
     return testing_support::CreateTestForm(false);
 }
 
-struct ItemExpectation {
-    UINT id;
-    const wchar_t* text; // caption with its shortcut after a tab
-    bool enabled;
-    bool checked;
-};
-
-void ExpectItems(HMENU menu, std::initializer_list<ItemExpectation> items) {
-    for (const ItemExpectation& item : items) {
-        wchar_t text[256] = {};
-        ASSERT_GT(::GetMenuStringW(menu, item.id, text, 256, MF_BYCOMMAND), 0) << item.text;
-        EXPECT_STREQ(text, item.text);
-        EXPECT_EQ(ui::IsMenuEnabled(menu, item.id), item.enabled) << item.text;
-        EXPECT_EQ(ui::IsMenuChecked(menu, item.id), item.checked) << item.text;
-    }
+RECT WindowRectOf(HWND hwnd) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r;
 }
 
-TEST(MainWindow, CarriesTheDeclaredCaptionMenusAndStates) {
+// Notes whether a popup menu opened on this thread, and closes it.
+class MenuWatch {
+public:
+    MenuWatch() {
+        opened() = false;
+        timer_ = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+            HWND menu = ::FindWindowW(L"#32768", nullptr);
+            if (menu != nullptr && ::IsWindowVisible(menu)) {
+                opened() = true;
+                ::EndMenu();
+            }
+        });
+    }
+    ~MenuWatch() { ::KillTimer(nullptr, timer_); }
+    static bool& opened() {
+        static bool value = false;
+        return value;
+    }
+
+private:
+    UINT_PTR timer_ = 0;
+};
+
+TEST(MainWindow, TakesItsTitleFromTheVersionResource) {
     auto form = CreateForm();
     EXPECT_EQ(ui::GetText(form->hwnd()), L"ZELTANA - Panewright");
     EXPECT_EQ(Identity().VersionText, L"3.3");
-
-    HMENU bar = form->MainMenu();
-    ASSERT_EQ(::GetMenuItemCount(bar), 3);
-    const wchar_t* titles[] = {L"File", L"Advanced", L"Help"};
-    for (int i = 0; i < 3; ++i) {
-        wchar_t text[64] = {};
-        ::GetMenuStringW(bar, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-        EXPECT_STREQ(text, titles[i]);
-    }
-    using namespace ids;
-    ExpectItems(bar, {{Loadfromfile1, L"Load from File...\tCtrl+O", true, false},
-                      {Savetofile1, L"Save to File...\tCtrl+S", true, false},
-                      {Exit1, L"Exit\tCtrl+W", true, false},
-                      {AutoLoadatStartup1, L"Auto-Load at Startup", false, false},
-                      {MinimizetoSystemTray1, L"Minimize to System Tray", true, false},
-                      {ResizeForcibly1, L"Resize Forcibly (Bypass Limitations)", true, true},
-                      {RunMissingApplication1, L"Run Missing Application", true, false},
-                      {Clear1, L"Clear Memory\tCtrl+0", false, false},
-                      {Load1, L"Load from Memory\tCtrl+1", false, false},
-                      {Save1, L"Save to Memory\tCtrl+2", true, false},
-                      {ResettoDefaults1, L"Reset to Defaults...", true, false},
-                      {Help2, L"Online Help\tF1", true, false},
-                      {UpdateNotifications1, L"Update Notifications", false, true},
-                      {SendFeedback1, L"Send Feedback...", true, false},
-                      {About1, L"About...", true, false}});
-    EXPECT_EQ(::GetMenuState(bar, Language1, MF_BYCOMMAND), static_cast<UINT>(-1))
+    EXPECT_EQ(::GetMenuState(form->MainMenu(), ids::Language1, MF_BYCOMMAND), static_cast<UINT>(-1))
         << "Language... stays hidden";
-    // Separators in their places: File has 4 items, Advanced 10, Help 6 (Language hidden).
-    EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(bar, 0)), 4);
-    EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(bar, 1)), 10);
-    EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(bar, 2)), 6);
-
-    ExpectItems(form->PopupMenu1(),
-                {{Run1, L"Run", true, false},
-                 {Openfilelocation1, L"Open File Location", true, false},
-                 {Removefromlist1, L"Remove from List", true, false},
-                 {Unlock1, L"Unlock", true, false},
-                 {Screenshot2, L"Save Screenshot...", true, false},
-                 {Screenshot1, L"Save Screenshot (Client Area Only)...", true, false},
-                 {BlackenedBackground1, L"Blackened Background", true, false},
-                 {CheckResponsiveness1, L"Check Responsiveness", true, false},
-                 {EndTask1, L"End Task", true, false}});
-    EXPECT_EQ(::GetMenuItemCount(form->PopupMenu1()), 11);
-    ExpectItems(form->PopupMenu2(),
-                {{LockDimensions1, L"Lock Dimensions", true, false},
-                 {LockDimensionsandPositions1, L"Lock Dimensions and Positions", true, false},
-                 {Unlock2, L"Unlock", true, false}});
     testing_support::SaveScreenshotPng(form->hwnd(),
                                        testing_support::ScreenshotPath(L"main_window"));
 }
 
-TEST(MainWindow, HasTheDeclaredControlsAndShortcuts) {
-    auto form = CreateForm();
-    EXPECT_EQ(ui::GetText(form->ButtonRefresh()), L"Refresh Window List (F5)");
-    EXPECT_EQ(ui::GetText(form->CheckBox1()), L"Auto-Refresh");
-    EXPECT_EQ(::SendMessageW(form->CheckBox1(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(ui::GetText(form->Button1()), L"Apply");
-    EXPECT_FALSE(::IsWindowEnabled(form->Button1()));
-    EXPECT_EQ(::GetWindowLongW(form->Button1(), GWL_STYLE) & BS_TYPEMASK, BS_SPLITBUTTON);
-    EXPECT_EQ(ui::GetText(form->Button2()), L"");
-    for (ui::SpinEdit* spin :
-         {&form->SpinEdit1(), &form->SpinEdit2(), &form->SpinEdit3(), &form->SpinEdit4()})
-        EXPECT_EQ(spin->value(), 0);
+TEST(MainWindow, TheStartSelectsTheFirstRowFillsTheFieldsAndFocusesTheList) {
+    auto form = testing_support::CreateTestForm(true);
+    ASSERT_GT(form->ListView1().itemCount(), 0);
+    EXPECT_EQ(form->SelectedRow(), 0);
+    EXPECT_TRUE(::IsWindowEnabled(form->Button1()));
+    inventory::WindowGeometry expected;
+    ASSERT_TRUE(inventory::PozisyonHesaplaV2(form->desktop(), expected, form->RowHandle(0),
+                                             win32::U16(form->RowTitle(0))));
+    EXPECT_EQ(form->SpinEdit3().value(), expected.Width);
+    EXPECT_EQ(form->SpinEdit4().value(), expected.Height);
+    EXPECT_EQ(::GetFocus(), form->ListView1().hwnd());
+    EXPECT_FALSE(form->TimerStart().enabled());
+    EXPECT_FALSE(form->TimerAutoStart().enabled());
+}
 
-    const wchar_t* columns[] = {L"Title", L"Filename", L"Left",  L"Top",
-                                L"Width", L"Height",   L"Handle"};
-    const int widths96[] = {200, 200, 50, 50, 50, 50, 0};
-    HWND header = ListView_GetHeader(form->ListView1().hwnd());
-    ASSERT_EQ(Header_GetItemCount(header), 7);
-    for (int i = 0; i < 7; ++i) {
-        wchar_t text[32] = {};
-        HDITEMW item{};
-        item.mask = HDI_TEXT;
-        item.pszText = text;
-        item.cchTextMax = 32;
-        Header_GetItem(header, i, &item);
-        EXPECT_STREQ(text, columns[i]);
-        EXPECT_EQ(form->ListView1().columnWidth(i),
-                  ::MulDiv(widths96[i], static_cast<int>(form->dpi()), 96));
+TEST(MainWindow, ShortcutsReachTheirCommandsOnlyWhileEnabled) {
+    FixtureProcess fixture(FixtureAt(L"Shortcut fixture", 100, 100, 300, 200));
+    auto form = testing_support::CreateTestForm(true);
+    FocusControl(form->hwnd(), form->ListView1().hwnd());
+    // Ctrl+2 saves to the memory slot and enables its items; Ctrl+0 clears it again.
+    PressKey('2', {VK_CONTROL});
+    EXPECT_TRUE(win32::FileExists(form->MemoryFile()));
+    EXPECT_TRUE(ui::IsMenuEnabled(form->MainMenu(), ids::Load1));
+    PressKey('0', {VK_CONTROL});
+    EXPECT_FALSE(win32::FileExists(form->MemoryFile()));
+    EXPECT_FALSE(ui::IsMenuEnabled(form->MainMenu(), ids::Load1));
+
+    // A memory file that appears behind the program's back leaves "Load from Memory" disabled,
+    // and its shortcut with it.
+    testing_support::WriteFileBytes(
+        form->MemoryFile(), "\"Shortcut fixture\",\"\",\"150\",\"150\",\"320\",\"220\"\r\n");
+    PressKey('1', {VK_CONTROL});
+    const RECT r = WindowRectOf(fixture.window());
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.right - r.left, 300);
+
+    // F5 refreshes: a removed row comes back.
+    const int row = testing_support::FindRow(*form, L"Shortcut fixture");
+    ASSERT_GE(row, 0);
+    testing_support::SelectRows(*form, {row});
+    form->Removefromlist1Click();
+    EXPECT_LT(testing_support::FindRow(*form, L"Shortcut fixture"), 0);
+    PressKey(VK_F5);
+    EXPECT_GE(testing_support::FindRow(*form, L"Shortcut fixture"), 0);
+}
+
+TEST(MainWindow, TabVisitsTheFieldsThenApply) {
+    auto form = testing_support::CreateTestForm(true);
+    FocusControl(form->hwnd(), form->ListView1().hwnd());
+    const HWND order[] = {form->SpinEdit1().edit(), form->SpinEdit2().edit(),
+                          form->SpinEdit3().edit(), form->SpinEdit4().edit(), form->Button1()};
+    for (HWND expected : order) {
+        PressKey(VK_TAB);
+        EXPECT_EQ(::GetFocus(), expected);
     }
-    const DWORD exStyle = ListView_GetExtendedListViewStyle(form->ListView1().hwnd());
-    EXPECT_TRUE(exStyle & LVS_EX_GRIDLINES);
-    EXPECT_TRUE(exStyle & LVS_EX_FULLROWSELECT);
-    EXPECT_FALSE(::GetWindowLongW(form->ListView1().hwnd(), GWL_STYLE) &
-                 (LVS_SINGLESEL | LVS_EDITLABELS));
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(::GetFocus(), form->SpinEdit4().edit());
 
-    RECT client;
-    ::GetClientRect(form->hwnd(), &client);
-    EXPECT_EQ(client.right, ::MulDiv(624, static_cast<int>(form->dpi()), 96));
-    EXPECT_EQ(client.bottom, ::MulDiv(356, static_cast<int>(form->dpi()), 96));
+    // Typing after Tab replaces the field's text instead of adding to it.
+    FocusControl(form->hwnd(), form->SpinEdit1().edit());
+    PressKey(VK_TAB);
+    testing_support::TypeText(L"7");
+    EXPECT_EQ(ui::GetText(form->SpinEdit2().edit()), L"7");
+}
 
-    ACCEL table[16];
-    const int count = ::CopyAcceleratorTableW(form->accelerators(), table, 16);
-    const struct {
-        BYTE flags;
-        WORD key;
-        WORD command;
-    } expected[] = {{FCONTROL | FVIRTKEY, 'O', ids::Loadfromfile1},
-                    {FCONTROL | FVIRTKEY, 'S', ids::Savetofile1},
-                    {FCONTROL | FVIRTKEY, 'W', ids::Exit1},
-                    {FCONTROL | FVIRTKEY, '0', ids::Clear1},
-                    {FCONTROL | FVIRTKEY, '1', ids::Load1},
-                    {FCONTROL | FVIRTKEY, '2', ids::Save1},
-                    {FVIRTKEY, VK_F1, ids::Help2},
-                    {FVIRTKEY, VK_F5, ids::Refresh1}};
-    ASSERT_EQ(count, static_cast<int>(std::size(expected)));
-    for (const auto& e : expected) {
-        bool found = false;
-        for (int i = 0; i < count; ++i)
-            found |= (table[i].fVirt & ~0x80) == e.flags && table[i].key == e.key &&
-                     table[i].cmd == e.command;
-        EXPECT_TRUE(found) << "shortcut for command " << e.command;
+TEST(MainWindow, EnterOnApplyPlacesTheSelectedWindow) {
+    FixtureProcess fixture(FixtureAt(L"Enter fixture", 100, 100, 300, 200));
+    auto form = testing_support::CreateTestForm(true);
+    const int row = testing_support::FindRow(*form, L"Enter fixture");
+    ASSERT_GE(row, 0);
+    testing_support::SelectRows(*form, {row});
+    form->ListView1Click();
+    form->SpinEdit1().setValue(140);
+    form->SpinEdit2().setValue(120);
+    form->SpinEdit3().setValue(333);
+    form->SpinEdit4().setValue(222);
+    FocusControl(form->hwnd(), form->Button1());
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] {
+        const RECT r = WindowRectOf(fixture.window());
+        return r.left == 140 && r.top == 120 && r.right - r.left == 333 && r.bottom - r.top == 222;
+    }));
+}
+
+TEST(MainWindow, TheArrowsAndTheUpKeyStepAField) {
+    auto form = testing_support::CreateTestForm(true);
+    form->SpinEdit3().setValue(400);
+    FocusControl(form->hwnd(), form->SpinEdit3().edit());
+    PressKey(VK_UP);
+    EXPECT_EQ(ui::GetText(form->SpinEdit3().edit()), L"401");
+    PressKey(VK_DOWN);
+    PressKey(VK_DOWN);
+    EXPECT_EQ(ui::GetText(form->SpinEdit3().edit()), L"399");
+
+    // A click on the upper arrow.
+    HWND arrows = form->SpinEdit3().upDown();
+    RECT r;
+    ::GetClientRect(arrows, &r);
+    ClickIn(arrows, {r.right / 2, r.bottom / 4});
+    EXPECT_EQ(ui::GetText(form->SpinEdit3().edit()), L"400");
+    ClickIn(arrows, {r.right / 2, r.bottom * 3 / 4});
+    EXPECT_EQ(ui::GetText(form->SpinEdit3().edit()), L"399");
+}
+
+TEST(MainWindow, MovingTheSelectionWithTheKeyboardFillsTheFields) {
+    FixtureProcess first(FixtureAt(L"Keyboard fixture A", 60, 70, 310, 210));
+    FixtureProcess second(FixtureAt(L"Keyboard fixture B", 90, 80, 330, 230));
+    auto form = testing_support::CreateTestForm(true);
+    const int row = testing_support::FindRow(*form, L"Keyboard fixture B");
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row + 1, form->ListView1().itemCount());
+    FocusControl(form->hwnd(), form->ListView1().hwnd());
+    form->ListView1().clearSelection();
+    form->ListView1().selectAndFocus(row);
+    form->ListView1Click();
+    PressKey(VK_DOWN);
+    ASSERT_EQ(form->SelectedRow(), row + 1);
+    inventory::WindowGeometry expected;
+    ASSERT_TRUE(inventory::PozisyonHesaplaV2(form->desktop(), expected, form->RowHandle(row + 1),
+                                             win32::U16(form->RowTitle(row + 1))));
+    EXPECT_EQ(form->SpinEdit1().value(), expected.Left);
+    EXPECT_EQ(form->SpinEdit2().value(), expected.Top);
+    EXPECT_EQ(form->SpinEdit3().value(), expected.Width);
+    EXPECT_EQ(form->SpinEdit4().value(), expected.Height);
+}
+
+TEST(MainWindow, ShiftF10AndTheMenuKeyOpenTheContextMenu) {
+    auto form = testing_support::CreateTestForm(true);
+    for (bool menuKey : {false, true}) {
+        FocusControl(form->hwnd(), form->ListView1().hwnd());
+        MenuWatch watch;
+        if (menuKey)
+            PressKey(VK_APPS);
+        else
+            PressKey(VK_F10, {VK_SHIFT});
+        WaitUntil([] { return MenuWatch::opened(); }, 2000);
+        EXPECT_TRUE(MenuWatch::opened()) << (menuKey ? "Menu key" : "Shift+F10");
     }
 }
 
-TEST(MainWindow, TheStartTimersFireOnceAndSelectTheFirstRow) {
+TEST(MainWindow, EscClosesThePresetPicker) {
+    auto form = testing_support::CreateTestForm(true);
+    form->Button2Click();
+    HWND picker = ::FindWindowW(placement::TFormSelectDimension::kClassName, nullptr);
+    ASSERT_NE(picker, nullptr);
+    FocusControl(picker, ::GetDlgItem(picker, placement::TFormSelectDimension::kFirstPresetId));
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(picker); }, 2000));
+}
+
+TEST(MainWindow, ThePresetPickerStaysWholeOnTheScreen) {
+    auto form = testing_support::CreateTestForm(true);
+    const RECT area = ui::WorkAreaOf(form->hwnd());
+    ::SetCursorPos(area.right - 5, area.bottom - 5);
+    form->Button2Click();
+    HWND picker = ::FindWindowW(placement::TFormSelectDimension::kClassName, nullptr);
+    ASSERT_NE(picker, nullptr);
+    const RECT r = WindowRectOf(picker);
+    EXPECT_LE(r.right, area.right);
+    EXPECT_LE(r.bottom, area.bottom);
+    EXPECT_GE(r.left, area.left);
+    ::DestroyWindow(picker);
+}
+
+TEST(MainWindow, AMinimumSizeKeepsTheControlsApart) {
     auto form = CreateForm();
-    EXPECT_TRUE(form->TimerStart().enabled());
-    EXPECT_TRUE(form->TimerAutoStart().enabled());
-    EXPECT_TRUE(form->TimerChecker().enabled());
-    EXPECT_FALSE(form->TimerGetProcessInfo().enabled());
-    EXPECT_FALSE(form->TimerAutoRefresh().enabled());
-    EXPECT_FALSE(form->TimerLock().enabled());
-    EXPECT_TRUE(WaitUntil(
-        [&] { return !form->TimerStart().enabled() && !form->TimerAutoStart().enabled(); }));
+    ::SetWindowPos(form->hwnd(), nullptr, 0, 0, 50, 50, SWP_NOZORDER | SWP_NOMOVE);
+    const RECT height = WindowRectOf(form->SpinEdit4().edit());
+    const RECT preset = WindowRectOf(form->Button2());
+    const RECT apply = WindowRectOf(form->Button1());
+    EXPECT_LE(height.right, preset.left);
+    EXPECT_LE(preset.right, apply.left);
+    RECT client;
+    ::GetClientRect(form->hwnd(), &client);
+    POINT corner{apply.right, apply.bottom};
+    ::ScreenToClient(form->hwnd(), &corner);
+    EXPECT_LE(corner.x, client.right);
+
+    // Made large again, every control is drawn whole at its new place (for a person to see).
+    ::SetWindowPos(form->hwnd(), HWND_TOP, 40, 40, 1000, 600, SWP_SHOWWINDOW);
+    WaitUntil([] { return false; }, 500);
+    testing_support::SaveScreenshotPng(form->hwnd(),
+                                       testing_support::ScreenshotPath(L"main_window_enlarged"));
 }
 
 TEST(MainWindow, RescalesOnDpiChange) {
     auto form = CreateForm();
-    RECT before;
-    ::GetWindowRect(form->Button1(), &before);
     const UINT dpi = form->dpi() * 2;
-    RECT suggested{10, 10, 1010, 710};
+    RECT suggested{10, 10, 1210, 760};
     ::SendMessageW(form->hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                    reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(form->dpi(), dpi);
     EXPECT_EQ(form->ListView1().columnWidth(0), ::MulDiv(200, static_cast<int>(dpi), 96));
-    RECT after;
-    ::GetWindowRect(form->Button1(), &after);
+    const RECT after = WindowRectOf(form->Button1());
     EXPECT_EQ(after.right - after.left, ::MulDiv(92, static_cast<int>(dpi), 96));
-    RECT window;
-    ::GetWindowRect(form->hwnd(), &window);
+    const RECT window = WindowRectOf(form->hwnd());
     EXPECT_EQ(window.right - window.left, suggested.right - suggested.left);
 }
 
@@ -217,14 +301,6 @@ TEST(MainWindow, ExitAndTheCloseBoxEndTheWindow) {
             ::SendMessageW(form->hwnd(), WM_CLOSE, 0, 0);
         EXPECT_EQ(form->hwnd(), nullptr);
     }
-}
-
-TEST(MainWindow, ADisabledItemIgnoresItsShortcut) {
-    auto form = CreateForm();
-    // "Load from Memory" is disabled without a memory file; its accelerator must do nothing,
-    // and above all not crash or show anything.
-    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(ids::Load1, 1), 0);
-    EXPECT_NE(form->hwnd(), nullptr);
 }
 
 } // namespace

@@ -1,13 +1,21 @@
+#include "app/ui_waits.h"
 // Apply and lock against real fixture windows under Wine (no invisible borders there).
 #include "app/main_window_ids.h"
 #include "inventory/desktop_win32.h"
+#include "layout/layout_csv.h"
+#include "placement/apply.h"
+#include "placement/lock.h"
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/menu.h"
+#include "win32/text.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -19,6 +27,7 @@ using testing_support::FixtureProcess;
 using testing_support::SelectRows;
 
 RECT RectOf(HWND hwnd) {
+    testing_support::Settle(hwnd);
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return r;
@@ -45,6 +54,73 @@ int SelectOnly(app::TAppForm& form, const std::wstring& title) {
     if (row >= 0)
         SelectRows(form, {row});
     return row;
+}
+
+// Asks a window of this thread from another thread, again and again until stopped, whether it
+// answers within kAnswerMs, and counts the times it did not. This thread answers whenever it
+// reads its messages, so only a call that blocks it (a wait on another application) shows.
+class AnswerWatch {
+public:
+    static constexpr UINT kAnswerMs = 500;
+
+    explicit AnswerWatch(HWND hwnd)
+        : thread_([this, hwnd] {
+              while (!stop_) {
+                  DWORD_PTR result = 0;
+                  if (::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &result) ==
+                      0)
+                      ++unanswered_;
+                  ::Sleep(20);
+              }
+              finished_ = true;
+          }) {}
+    ~AnswerWatch() { stop(); }
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+    // Stops the watch (answering its last ask) and returns how many asks went unanswered.
+    int stop() {
+        stop_ = true;
+        testing_support::WaitUntil([this] { return finished_.load(); }, 10000);
+        if (thread_.joinable())
+            thread_.join();
+        return unanswered_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<int> unanswered_{0};
+    std::thread thread_;
+};
+
+// A plain top-level window of this thread, as the program's own windows are.
+class OwnWindow {
+public:
+    OwnWindow(const wchar_t* title, int left, int top, int width, int height)
+        : hwnd_(::CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, left, top,
+                                  width, height, nullptr, nullptr, nullptr, nullptr)) {}
+    ~OwnWindow() { ::DestroyWindow(hwnd_); }
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    HWND hwnd_;
+};
+
+bool IsAt(HWND hwnd, int left, int top, int width, int height) {
+    const RECT r = RectOf(hwnd);
+    return r.left == left && r.top == top && r.right - r.left == width &&
+           r.bottom - r.top == height;
+}
+
+// As IsAt, without letting anything run first.
+bool IsAtNow(HWND hwnd, int left, int top, int width, int height) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r.left == left && r.top == top && r.right - r.left == width &&
+           r.bottom - r.top == height;
 }
 
 TEST(Apply, TheForcibleOptionGoesBelowTheApplicationsMinimum) {
@@ -99,15 +175,104 @@ TEST(Apply, AHungWindowDoesNotFreezeTheProgram) {
     auto form = CreateTestForm();
     ASSERT_GE(SelectOnly(*form, L"PW hung"), 0);
     fixture.hang();
-    ::Sleep(200);
+    ASSERT_TRUE(testing_support::WaitUntilNotAnswering(fixture.window()));
     SetFields(*form, 0, 0, 640, 480);
-    const ULONGLONG start = ::GetTickCount64();
+    AnswerWatch watch(form->hwnd());
     form->Button1Click();
     form->LockDimensions1Click();
     form->TimerLockTimer();
-    // Bounded waits only: a few seconds at most, never the hung window's lifetime.
-    EXPECT_LT(::GetTickCount64() - start, 30000u);
+    EXPECT_EQ(watch.stop(), 0) << "the main window went unanswered";
     EXPECT_TRUE(inventory::Responds(form->hwnd(), 1000));
+}
+
+TEST(Placing, ABusyWindowIsPlacedExactlyOnceItAnswersAgain) {
+    for (const bool minimized : {false, true}) {
+        SCOPED_TRACE(minimized ? "minimised" : "normal");
+        FixtureOptions options = FixtureAt(L"PW busy", 40, 40, 300, 200);
+        options.minimized = minimized;
+        FixtureProcess fixture(options);
+        // Busy for less than the 5 s after which the system calls a window hung.
+        fixture.busyFor(3000);
+        ASSERT_TRUE(testing_support::WaitUntilNotAnswering(fixture.window()));
+
+        inventory::Win32Desktop desktop(nullptr, app::UiWaits());
+        inventory::WindowGeometry current;
+        placement::ApplyDimensions(desktop, current, {},
+                                   {{inventory::ToHandle(fixture.window()), u"PW busy", u""}},
+                                   placement::ToText(70, 80, 420, 260), [] {});
+        EXPECT_TRUE(testing_support::WaitUntil(
+            [&] {
+                return !::IsIconic(fixture.window()) && IsAt(fixture.window(), 70, 80, 420, 260);
+            },
+            15000));
+    }
+}
+
+TEST(Placing, AHungWindowCostsTheProgramNothing) {
+    FixtureProcess hung(FixtureAt(L"PW hung for good", 40, 40, 300, 200));
+    FixtureOptions minimizedOptions = FixtureAt(L"PW hung minimised", 60, 60, 300, 200);
+    minimizedOptions.minimized = true;
+    FixtureProcess hungMinimized(minimizedOptions);
+    OwnWindow own(L"PW own window", 20, 20, 200, 150);
+    ASSERT_NE(own.hwnd(), nullptr);
+    hung.hang();
+    hungMinimized.hang();
+    ASSERT_TRUE(testing_support::WaitUntilNotAnswering(hung.window()));
+    ASSERT_TRUE(testing_support::WaitUntilNotAnswering(hungMinimized.window()));
+
+    inventory::Win32Desktop desktop(own.hwnd(), app::UiWaits());
+    inventory::WindowGeometry current;
+    const placement::ApplySettings settings;
+    const auto pump = [&] { desktop.ProcessMessages(); };
+    AnswerWatch watch(own.hwnd());
+
+    // "Apply" with all three listed and selected.
+    placement::ApplyDimensions(
+        desktop, current, settings,
+        {{inventory::ToHandle(hung.window()), u"PW hung for good", u""},
+         {inventory::ToHandle(hungMinimized.window()), u"PW hung minimised", u""},
+         {inventory::ToHandle(own.hwnd()), u"PW own window", u""}},
+        placement::ToText(100, 110, 320, 240), pump);
+    EXPECT_TRUE(IsAtNow(own.hwnd(), 100, 110, 320, 240)) << "our own window is placed all the same";
+
+    // A lock tick on the hung window, which is not where the lock holds it.
+    placement::LockedWindow lock;
+    lock.handle = inventory::ToHandle(hung.window());
+    lock.title = u"PW hung for good";
+    lock.geometry = placement::ToText(5, 6, 310, 210);
+    EXPECT_TRUE(placement::LockTick(desktop, current, settings, lock, pump));
+
+    // A layout load naming both hung windows.
+    const std::string file = layout::WriteLayout({
+        {u"PW hung for good", u"", u"7", u"8", u"330", u"230"},
+        {u"PW hung minimised", u"", u"9", u"10", u"340", u"250"},
+    });
+    for (const layout::LayoutRecord& r : layout::ReadLayout(file, &win32::DecodeAnsi))
+        placement::SimdiResizeEt(desktop, current, settings, 0, r.title, r.filename,
+                                 {r.left, r.top, r.width, r.height}, false);
+
+    EXPECT_EQ(watch.stop(), 0) << "our window went unanswered while placing hung windows";
+    EXPECT_TRUE(hung.process().running());
+}
+
+TEST(Placing, OurOwnWindowIsRestoredAndPlacedBeforeTheCallReturns) {
+    OwnWindow own(L"PW own, placed at once", 20, 20, 200, 150);
+    ASSERT_NE(own.hwnd(), nullptr);
+    inventory::Win32Desktop desktop(own.hwnd(), app::UiWaits());
+    const inventory::WindowHandle handle = inventory::ToHandle(own.hwnd());
+
+    ::ShowWindow(own.hwnd(), SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(own.hwnd()));
+    desktop.Restore(handle);
+    EXPECT_FALSE(::IsIconic(own.hwnd()));
+
+    // No message is handled between the call and the check.
+    desktop.SetWindowPos(handle, 30, 40, 250, 180, {});
+    EXPECT_TRUE(IsAtNow(own.hwnd(), 30, 40, 250, 180));
+    inventory::PlaceOptions noMove;
+    noMove.noMove = true;
+    desktop.SetWindowPos(handle, 0, 0, 260, 190, noMove);
+    EXPECT_TRUE(IsAtNow(own.hwnd(), 30, 40, 260, 190));
 }
 
 TEST(Lock, BringsAResizedWindowBackAndLetsAMovedOneStay) {

@@ -2,6 +2,7 @@
 #include "app/main_window_ids.h"
 #include "app/settings.h"
 #include "placement/preset_forms.h"
+#include "support/input.h"
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "support/modal.h"
@@ -13,6 +14,11 @@
 #include "win32/file.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -74,20 +80,123 @@ TEST(Settings, AFileThatIsNotUtf8IsDeletedAndDefaultsApply) {
     EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::ResizeForcibly1));
 }
 
-TEST(Settings, AFailedWriteLeavesTheEarlierFileWhole) {
+TEST(Settings, AFileThatCannotBeReadNowIsKeptAndNeverReplacedUnread) {
+    TempDir dir;
+    const std::wstring path = dir.path() + L"settings.ini";
+    const std::string earlier =
+        "\xEF\xBB\xBF[Settings]\r\nResizeForcibly=OFF\r\nSize1Width=640\r\n";
+    WriteFileBytes(path, earlier);
+    // Held the way a backup program holds it: no sharing at all.
+    HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    app::SettingsFile settings;
+    settings.Open(path);
+    EXPECT_EQ(settings.ReadString(u"ResizeForcibly"), u"") << "the defaults for this run";
+    EXPECT_EQ(settings.ReadInteger(u"Size1Width", 1920), 1920);
+    settings.WriteString(u"RunMissingApplication", u"ON");
+    EXPECT_THROW(settings.UpdateFile(), win32::Win32Error) << "still held: not replaced";
+    ::CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(path), earlier);
+
+    // Once it can be read, the change goes on top of what it holds.
+    settings.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(path),
+              "\xEF\xBB\xBF[Settings]\r\nResizeForcibly=OFF\r\nSize1Width=640\r\n"
+              "RunMissingApplication=ON\r\n\r\n");
+    EXPECT_EQ(settings.ReadInteger(u"Size1Width", 1920), 640);
+}
+
+TEST(Settings, AFileTooLargeToBeOursIsLeftAlone) {
+    TempDir dir;
+    const std::wstring path = dir.path() + L"settings.ini";
+    const std::string large = "[Settings]\r\nResizeForcibly=OFF\r\n" + std::string(2u << 20, ';');
+    WriteFileBytes(path, large);
+    app::SettingsFile settings;
+    settings.Open(path);
+    EXPECT_EQ(settings.ReadString(u"ResizeForcibly"), u"");
+    settings.WriteString(u"RunMissingApplication", u"ON");
+    EXPECT_THROW(settings.UpdateFile(), win32::UserError);
+    EXPECT_EQ(ReadFileBytes(path), large);
+}
+
+// The names in a folder, sorted.
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicWrite, LeavesAUsersFilesAloneAndNoTemporaryFileBehind) {
     TempDir dir;
     const std::wstring path = dir.path() + L"settings.ini";
     WriteFileBytes(path, "earlier");
-    // The temporary file's name is taken by a folder, so the write cannot even begin.
-    ::CreateDirectoryW((path + L".tmp~").c_str(), nullptr);
-    EXPECT_THROW(win32::WriteFileAtomically(path, "new contents"), win32::Win32Error);
-    EXPECT_EQ(ReadFileBytes(path), "earlier");
+    // A file of the user's under a name that a temporary file might take.
+    WriteFileBytes(path + L".tmp~", "the user's");
+    win32::WriteFileAtomically(path, "new contents");
+    EXPECT_EQ(ReadFileBytes(path), "new contents");
+    EXPECT_EQ(ReadFileBytes(path + L".tmp~"), "the user's");
+    const std::vector<std::wstring> files = {L"settings.ini", L"settings.ini.tmp~"};
+    EXPECT_EQ(FolderEntries(dir.path()), files);
 
     // A target that cannot be replaced (a folder) keeps no temporary file behind.
     const std::wstring folder = dir.path() + L"target";
     ::CreateDirectoryW(folder.c_str(), nullptr);
     EXPECT_THROW(win32::WriteFileAtomically(folder, "x"), win32::Win32Error);
-    EXPECT_FALSE(win32::FileExists(folder + L".tmp~"));
+    const std::vector<std::wstring> withFolder = {L"settings.ini", L"settings.ini.tmp~", L"target"};
+    EXPECT_EQ(FolderEntries(dir.path()), withFolder);
+
+    // Nor does a target held open by another program.
+    HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(win32::WriteFileAtomically(path, "held"), win32::Win32Error);
+    ::CloseHandle(held);
+    EXPECT_EQ(FolderEntries(dir.path()), withFolder);
+
+    // Nor does a folder that does not exist.
+    EXPECT_THROW(win32::WriteFileAtomically(dir.path() + L"none\\settings.ini", "x"),
+                 win32::Win32Error);
+    EXPECT_EQ(FolderEntries(dir.path()), withFolder);
+    EXPECT_EQ(ReadFileBytes(path), "new contents");
+}
+
+TEST(AtomicWrite, TwoWritesAtOnceNeverMixNorLeaveTemporaryFiles) {
+    TempDir dir;
+    const std::wstring path = dir.path() + L"memory.csv";
+    const std::string first(100000, 'a');
+    const std::string second(100000, 'b');
+    std::atomic<int> written{0};
+    const auto writeMany = [&](const std::string& bytes) {
+        for (int i = 0; i < 20; ++i) {
+            // Replacing a file that the other write is replacing this instant may be refused
+            // (access denied, or a sharing violation); that is reported, and never mixes the two.
+            try {
+                win32::WriteFileAtomically(path, bytes);
+                ++written;
+            } catch (const win32::Win32Error& e) {
+                EXPECT_TRUE(e.code() == ERROR_ACCESS_DENIED || e.code() == ERROR_SHARING_VIOLATION)
+                    << e.code();
+            }
+        }
+    };
+    std::thread other(writeMany, std::cref(first));
+    writeMany(second);
+    other.join();
+    EXPECT_GT(written.load(), 0);
+    const std::string result = ReadFileBytes(path);
+    EXPECT_TRUE(result == first || result == second);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::wstring>{L"memory.csv"});
 }
 
 TEST(MessageDialog, UsesTheCallersCaptionsAndClosingIsNeverYes) {
@@ -103,7 +212,8 @@ TEST(MessageDialog, UsesTheCallersCaptionsAndClosingIsNeverYes) {
 
     ModalWatcher yes([](HWND dialog) { ModalWatcher::PressText(dialog, L"Evet"); });
     EXPECT_EQ(ui::CustomMessageDialog(nullptr, L"?", ui::DialogKind::Confirmation,
-                                      core::kButtonYes | core::kButtonNo, {u"Evet"}, L"Confirmation"),
+                                      core::kButtonYes | core::kButtonNo, {u"Evet"},
+                                      L"Confirmation"),
               core::kResultYes);
 }
 
@@ -162,7 +272,7 @@ TEST(Presets, EditingPresetSixSavesBothKeysAtOnce) {
         drop.hdr.code = BCN_DROPDOWN;
         ::SendMessageW(picker, WM_NOTIFY, 206, reinterpret_cast<LPARAM>(&drop));
     }
-    EXPECT_EQ(placement::EditedPreset, 6);
+    EXPECT_EQ(form->Presets().EditedPreset, 6);
     ::SendMessageW(picker, WM_COMMAND, MAKEWPARAM(100, 0), 0); // "Edit..."
     HWND editor = FindThreadWindow(placement::TFormCustomSize::kClassName);
     ASSERT_NE(editor, nullptr);
@@ -171,8 +281,12 @@ TEST(Presets, EditingPresetSixSavesBothKeysAtOnce) {
     EXPECT_EQ(ui::GetText(::GetDlgItem(editor, 5)), L"600");
     ::SetWindowTextW(::GetDlgItem(editor, 2), L"640");
     ::SetWindowTextW(::GetDlgItem(editor, 5), L"480");
-    // Enter in the Height field saves.
-    ::SendMessageW(::GetDlgItem(editor, 5), WM_KEYDOWN, VK_RETURN, 0);
+    // Enter in the Width field does nothing; in the Height field it saves.
+    testing_support::FocusControl(editor, ::GetDlgItem(editor, 2));
+    testing_support::PressKey(VK_RETURN);
+    EXPECT_TRUE(::IsWindow(editor));
+    testing_support::FocusControl(editor, ::GetDlgItem(editor, 5));
+    testing_support::PressKey(VK_RETURN);
     testing_support::WaitUntil([&] { return !::IsWindow(editor); }, 3000);
     EXPECT_FALSE(::IsWindow(editor));
     const std::string ini = ReadFileBytes(form.folder() + L"settings.ini");
@@ -187,10 +301,11 @@ TEST(Presets, EditingPresetSixSavesBothKeysAtOnce) {
 
     // Esc closes an editor without saving.
     placement::TFormCustomSize* again =
-        placement::TFormCustomSize::Open(form->Settings(), form->hwnd());
+        placement::TFormCustomSize::Open(form->Presets(), form->hwnd());
     HWND againWindow = again->hwnd();
     ::SetWindowTextW(::GetDlgItem(againWindow, 2), L"1");
-    ::SendMessageW(::GetDlgItem(againWindow, 2), WM_KEYDOWN, VK_ESCAPE, 0);
+    testing_support::FocusControl(againWindow, ::GetDlgItem(againWindow, 2));
+    testing_support::PressKey(VK_ESCAPE);
     testing_support::WaitUntil([&] { return !::IsWindow(againWindow); }, 3000);
     EXPECT_FALSE(::IsWindow(againWindow));
     EXPECT_EQ(ReadFileBytes(form.folder() + L"settings.ini"), ini);

@@ -1,0 +1,54 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::DecideSettingsStart;
+using app::SettingsRead;
+
+// A settings file as the program writes it, with this string setting.
+std::string WrittenWith(std::u16string_view value) {
+    core::IniStore store;
+    store.WriteString(app::kSettingsSection, u"Size1Width", u"640");
+    store.WriteString(app::kSettingsSection, u"Note", value);
+    return store.Serialize();
+}
+
+TEST(SettingsStart, OnlyContentThatCannotBeDecodedCostsTheFile) {
+    const struct {
+        const char* name;
+        SettingsRead read;
+        std::string bytes;
+        bool deleteFile;
+        bool fileUnread;
+        std::int32_t size1Width; // as the run sees it; 1920 is the default
+    } cases[] = {
+        {"no file yet", SettingsRead::Missing, "", false, false, 1920},
+        {"held by another program", SettingsRead::Failed, "", false, true, 1920},
+        {"too large to be ours", SettingsRead::TooLarge, "", false, true, 1920},
+        {"with a byte-order mark", SettingsRead::Read,
+         "\xEF\xBB\xBF[Settings]\r\nSize1Width=800\r\n", false, false, 800},
+        {"without one", SettingsRead::Read, "[settings]\nsize1width=1024\n", false, false, 1024},
+        {"empty", SettingsRead::Read, "", false, false, 1920},
+        {"not UTF-8", SettingsRead::Read, "[Settings]\r\nSize1Width=800\xFF\r\n", true, false,
+         1920},
+        {"written with an unpaired surrogate", SettingsRead::Read, WrittenWith(u"a\xD83D"), false,
+         false, 640},
+    };
+    for (const auto& c : cases) {
+        const app::SettingsStart start = DecideSettingsStart(c.read, c.bytes);
+        EXPECT_EQ(start.deleteFile, c.deleteFile) << c.name;
+        EXPECT_EQ(start.fileUnread, c.fileUnread) << c.name;
+        EXPECT_EQ(start.store.ReadInteger(app::kSettingsSection, u"Size1Width", 1920), c.size1Width)
+            << c.name;
+    }
+}
+
+TEST(SettingsStart, AnUnpairedSurrogateReadsBackAsTheReplacementCharacter) {
+    const app::SettingsStart start =
+        DecideSettingsStart(SettingsRead::Read, WrittenWith(u"x\xDE00y"));
+    EXPECT_EQ(start.store.ReadString(app::kSettingsSection, u"Note", u""), u"x\uFFFDy");
+}
+
+} // namespace
