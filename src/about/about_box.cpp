@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/dpi.h"
 #include "ui/message_box.h"
+#include "ui/message_loop.h"
 #include "ui/picture.h"
 #include "win32/module.h"
 #include "win32/text.h"
@@ -94,8 +95,9 @@ public:
     void Create(HWND parent) {
         registerClass(kPanelClassName, nullptr, nullptr,
                       static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-        create(kPanelClassName, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0,
-               parent);
+        // A control parent, so that Tab reaches the buttons on the panel.
+        create(kPanelClassName, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+               WS_EX_CONTROLPARENT, 0, 0, 0, 0, parent);
     }
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
         return defaultProc(message, wParam, lParam);
@@ -128,19 +130,12 @@ void ShowAboutBox(HWND owner, const AboutBoxOptions& options) {
     const HWND hwnd = box->hwnd();
     if (disableOwner)
         ::EnableWindow(owner, FALSE);
-    MSG msg;
     while (::IsWindow(hwnd)) {
-        const BOOL result = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (result == 0) {
-            // The program is ending: close the box and leave the quit to the outer loop.
+        ::WaitMessage();
+        // The program's own dispatch, so the box has the keyboard of a dialog. When the
+        // program is ending, the box goes and the quit is left to the outer loop.
+        if (!ui::ProcessMessages() && ::IsWindow(hwnd))
             ::DestroyWindow(hwnd);
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (result == -1)
-            break;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
     }
     if (disableOwner) {
         ::EnableWindow(owner, TRUE);
@@ -148,38 +143,38 @@ void ShowAboutBox(HWND owner, const AboutBoxOptions& options) {
     }
 }
 
-TAboutBox::TAboutBox(AboutBoxOptions options, HWND modalOwner)
-    : options_(std::move(options)), modalOwner_(modalOwner),
+TAboutBox::TAboutBox(HWND owner, AboutBoxOptions options, HWND modalOwner)
+    : owner_(owner), options_(std::move(options)), modalOwner_(modalOwner),
       egg_(kPanel1_96.right - kPanel1_96.left, kClientWidth96),
       panelEgg_(std::make_unique<Panel>(*this)), panel1_(std::make_unique<Panel>(*this)) {}
 
 TAboutBox::~TAboutBox() = default;
 
 TAboutBox* TAboutBox::Create(HWND owner, AboutBoxOptions options, HWND modalOwner) {
-    auto* box = new TAboutBox(std::move(options), modalOwner);
-    try {
-        registerClass(kClassName, nullptr, nullptr,
-                      static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-        box->create(kClassName, L"About", kStyle, kExStyle, 0, 0, 100, 100, owner);
-        box->blackBrush_ = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-        box->drag_.attach(box->hwnd());
-        box->dpi_ = ui::dpiOf(box->hwnd());
-        box->panelEgg_->Create(box->hwnd());
-        box->panel1_->Create(box->hwnd());
-        // The central panel lies above the hidden picture, which stays hidden until it slides.
-        ::SetWindowPos(box->Panel1(), HWND_TOP, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-        box->FormCreate();
-    } catch (...) {
-        if (box->hwnd() == nullptr)
-            delete box;
-        else
-            ::DestroyWindow(box->hwnd()); // frees the box
-        throw;
-    }
-    ::ShowWindow(box->hwnd(), SW_SHOW);
-    ::SetFocus(box->bitBtn1_);
+    TAboutBox* box = CreateModeless<TAboutBox>(owner, std::move(options), modalOwner);
+    box->show(box->bitBtn1_);
     return box;
+}
+
+void TAboutBox::build() {
+    Frame frame;
+    frame.className = kClassName;
+    frame.title = L"About";
+    frame.style = kStyle;
+    frame.exStyle = kExStyle;
+    frame.clientWidth96 = kClientWidth96;
+    frame.clientHeight96 = kClientHeight96;
+    frame.owner = owner_;
+    frame.background = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    frame.fontPixels96 = 11; // Tahoma 11
+    createFrame(frame);
+    blackBrush_ = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    drag_.attach(hwnd());
+    panelEgg_->Create(hwnd());
+    panel1_->Create(hwnd());
+    // The central panel lies above the hidden picture, which stays hidden until it slides.
+    ::SetWindowPos(Panel1(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    FormCreate();
 }
 
 HWND TAboutBox::Panel1() const {
@@ -190,53 +185,45 @@ HWND TAboutBox::PanelEgg() const {
     return panelEgg_->hwnd();
 }
 
-int TAboutBox::Scale(int length96) const {
-    return ui::scaleForDpi(length96, dpi_);
-}
-
 void TAboutBox::CreateFonts() {
-    font_.reset(CreateTahoma(11, dpi_));
-    bigFont_.reset(CreateTahoma(16, dpi_));
-    linkFont_.reset(::CreateFontW(-Scale(11), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE,
+    font_.reset(CreateTahoma(11, dpi()));
+    bigFont_.reset(CreateTahoma(16, dpi()));
+    linkFont_.reset(::CreateFontW(-scale(11), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE,
                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                   DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif"));
     // The rain's cells are 8 x 12 pixels whatever the DPI; the height includes the leading.
     rainFont_.reset(::CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                   DEFAULT_PITCH, L"Tahoma"));
-    appIcon_.reset(ui::LoadIconAtSize(IDI_APP, Scale(32)));
-    arrowIcon_.reset(ui::LoadIconAtSize(IDI_ARROW, Scale(16)));
+    appIcon_.reset(ui::LoadIconAtSize(IDI_APP, scale(32)));
+    arrowIcon_.reset(ui::LoadIconAtSize(IDI_ARROW, scale(16)));
     for (HWND control : {bitBtn1_, bitBtn2_})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(bigFont_.get()), FALSE);
     ::SendMessageW(label5_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), FALSE);
 }
 
 void TAboutBox::LayOut() {
-    RECT frame{0, 0, Scale(kClientWidth96), Scale(kClientHeight96)};
-    ::AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi_);
-    ::SetWindowPos(hwnd(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client;
     ::GetClientRect(hwnd(), &client);
-    const int eggWidth = Scale(kPanelEgg96.cx);
-    const int eggHeight = Scale(kPanelEgg96.cy);
+    const int eggWidth = scale(kPanelEgg96.cx);
+    const int eggHeight = scale(kPanelEgg96.cy);
     ::MoveWindow(PanelEgg(), (client.right - eggWidth) / 2, (client.bottom - eggHeight) / 2,
                  eggWidth, eggHeight, TRUE);
-    const RECT panel = Scaled(kPanel1_96, dpi_);
+    const RECT panel = Scaled(kPanel1_96, dpi());
     egg_.Rescale(panel.right - panel.left, client.right);
     ::MoveWindow(Panel1(), egg_.panelLeft(), panel.top, panel.right - panel.left,
                  panel.bottom - panel.top, TRUE);
-    MoveTo(bitBtn1_, Scaled(kBitBtn1_96, dpi_));
-    MoveTo(bitBtn2_, Scaled(kBitBtn2_96, dpi_));
-    MoveTo(label5_, Scaled(kLabel5_96, dpi_));
+    MoveTo(bitBtn1_, Scaled(kBitBtn1_96, dpi()));
+    MoveTo(bitBtn2_, Scaled(kBitBtn2_96, dpi()));
+    MoveTo(label5_, Scaled(kLabel5_96, dpi()));
 }
 
 RECT TAboutBox::Image1Rect() const {
-    return Scaled(kImage1_96, dpi_);
+    return Scaled(kImage1_96, dpi());
 }
 
 RECT TAboutBox::ImageEggRect() const {
-    return Scaled(kImageEgg96, dpi_);
+    return Scaled(kImageEgg96, dpi());
 }
 
 void TAboutBox::FormCreate() {
@@ -269,19 +256,6 @@ void TAboutBox::FormCreate() {
 
     CreateFonts();
     LayOut();
-    // Centred on the screen of the owner.
-    RECT bounds;
-    ::GetWindowRect(hwnd(), &bounds);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    HWND owner = ::GetWindow(hwnd(), GW_OWNER);
-    ::GetMonitorInfoW(
-        ::MonitorFromWindow(owner != nullptr ? owner : hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& screen = monitor.rcMonitor;
-    ::SetWindowPos(hwnd(), nullptr,
-                   screen.left + (screen.right - screen.left - (bounds.right - bounds.left)) / 2,
-                   screen.top + (screen.bottom - screen.top - (bounds.bottom - bounds.top)) / 2, 0,
-                   0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     rain_ = std::make_unique<RainModel>(random_, u"zel");
     StartRain();
@@ -304,8 +278,8 @@ void TAboutBox::FormCreate() {
 }
 
 void TAboutBox::HighDPIImageYukle() {
-    logo_ = ui::LoadPngResourceAtSize(IDR_LOGO_PNG, Scale(344), Scale(105));
-    eggImage_ = ui::LoadPngResourceAtSize(IDR_EGG_PNG, Scale(320), Scale(214));
+    logo_ = ui::LoadPngResourceAtSize(IDR_LOGO_PNG, scale(344), scale(105));
+    eggImage_ = ui::LoadPngResourceAtSize(IDR_EGG_PNG, scale(320), scale(214));
     ::InvalidateRect(Panel1(), nullptr, FALSE);
     ::InvalidateRect(PanelEgg(), nullptr, FALSE);
 }
@@ -363,10 +337,7 @@ void TAboutBox::FormResize() {
         SetupRain();
 }
 
-void TAboutBox::FormAfterMonitorDpiChanged(UINT dpi, const RECT& suggested) {
-    dpi_ = dpi;
-    ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+void TAboutBox::FormAfterMonitorDpiChanged() {
     CreateFonts();
     LayOut();
     HighDPIImageYukle();
@@ -383,7 +354,7 @@ void TAboutBox::Image1DblClick() {
 void TAboutBox::TimerEggTimer() {
     if (!egg_.TimerEggTimer())
         return;
-    ::SetWindowPos(Panel1(), nullptr, egg_.panelLeft(), Scale(kPanel1_96.top), 0, 0,
+    ::SetWindowPos(Panel1(), nullptr, egg_.panelLeft(), scale(kPanel1_96.top), 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!egg_.timerRunning())
         ::KillTimer(hwnd(), kTimerEgg);
@@ -393,7 +364,7 @@ void TAboutBox::ImageEggDblClick() {
     if (!egg_.ImageEggDblClick())
         return;
     ::ShowWindow(PanelEgg(), SW_HIDE);
-    ::SetWindowPos(Panel1(), nullptr, egg_.panelLeft(), Scale(kPanel1_96.top), 0, 0,
+    ::SetWindowPos(Panel1(), nullptr, egg_.panelLeft(), scale(kPanel1_96.top), 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -474,7 +445,15 @@ void TAboutBox::Close() {
     // Enabled before the box goes, so that the activation returns to it and not elsewhere.
     if (modalOwner_ != nullptr)
         ::EnableWindow(modalOwner_, TRUE);
-    ::DestroyWindow(hwnd()); // frees this object: nothing may follow
+    close(); // frees this object: nothing may follow
+}
+
+bool TAboutBox::onEnter(HWND focus) {
+    // The buttons draw themselves, so the dialog keys leave their Enter to us.
+    if (focus != bitBtn1_ && focus != bitBtn2_)
+        return false;
+    ::PostMessageW(focus, BM_CLICK, 0, 0);
+    return true;
 }
 
 void TAboutBox::DrawButton(const DRAWITEMSTRUCT& item) {
@@ -496,8 +475,8 @@ void TAboutBox::DrawButton(const DRAWITEMSTRUCT& item) {
     SIZE text{};
     ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
     const bool withArrow = item.hwndItem == bitBtn2_;
-    const int iconSize = Scale(16);
-    const int gap = Scale(4);
+    const int iconSize = scale(16);
+    const int gap = scale(4);
     const int total = text.cx + (withArrow ? gap + iconSize : 0);
     const int offset = pushed ? 1 : 0;
     const int x = r.left + (r.right - r.left - total) / 2 + offset;
@@ -510,13 +489,13 @@ void TAboutBox::DrawButton(const DRAWITEMSTRUCT& item) {
 
 void TAboutBox::PaintPanel1(HDC dc, const RECT& client) {
     ::FillRect(dc, &client, blackBrush_);
-    ui::DrawPicture(dc, logo_.get(), Scale(kImage2_96.left), Scale(kImage2_96.top));
-    RECT bevel = Scaled(kBevel1_96, dpi_);
+    ui::DrawPicture(dc, logo_.get(), scale(kImage2_96.left), scale(kImage2_96.top));
+    RECT bevel = Scaled(kBevel1_96, dpi());
     ::DrawEdge(dc, &bevel, BDR_SUNKENOUTER, BF_RECT);
     const RECT icon = Image1Rect();
     ::DrawIconEx(dc, icon.left, icon.top, appIcon_.get(), icon.right - icon.left,
                  icon.bottom - icon.top, 0, nullptr, DI_NORMAL);
-    RECT label = Scaled(kLabel2_96, dpi_);
+    RECT label = Scaled(kLabel2_96, dpi());
     win32::SelectGuard font(dc, bigFont_.get());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, kWhite);
@@ -645,12 +624,6 @@ LRESULT TAboutBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         else if (wParam == kTimerEgg)
             TimerEggTimer();
         return 0;
-    case WM_DPICHANGED:
-        FormAfterMonitorDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_CLOSE:
-        Close();
-        return 0;
     case WM_DESTROY:
         ::KillTimer(hwnd(), kTmTimer);
         ::KillTimer(hwnd(), kTimerEgg);
@@ -662,7 +635,7 @@ LRESULT TAboutBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    return defaultProc(message, wParam, lParam);
+    return Dialog::handleMessage(message, wParam, lParam);
 }
 
 } // namespace about

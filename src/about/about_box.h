@@ -5,6 +5,7 @@
 #include "about/button_menu.h"
 #include "about/egg.h"
 #include "about/rain.h"
+#include "ui/dialog.h"
 #include "ui/drag_move.h"
 #include "ui/window.h"
 #include "win32/handle.h"
@@ -30,7 +31,7 @@ struct AboutBoxOptions {
 void ShowAboutBox(HWND owner);
 void ShowAboutBox(HWND owner, const AboutBoxOptions& options);
 
-class TAboutBox final : public ui::Window {
+class TAboutBox final : public ui::Dialog {
 public:
     static constexpr wchar_t kClassName[] = L"TAboutBox";
     static constexpr wchar_t kPanelClassName[] = L"TAboutBoxPanel";
@@ -38,6 +39,7 @@ public:
     // Creates and shows the box, modeless; it frees itself when it closes. With `modalOwner`,
     // the owner is enabled again just before the box goes, so that it gets the activation.
     static TAboutBox* Create(HWND owner, AboutBoxOptions options, HWND modalOwner = nullptr);
+    ~TAboutBox() override;
 
     HWND Panel1() const;
     HWND PanelEgg() const;
@@ -52,7 +54,6 @@ public:
     bool dragging() const { return drag_.dragging(); }
     HBITMAP logoPicture() const { return logo_.get(); }
     HBITMAP eggPicture() const { return eggImage_.get(); }
-    UINT dpi() const { return dpi_; }
 
     // Handlers, by the events they serve.
     void Image1DblClick();
@@ -70,9 +71,12 @@ public:
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void onDestroyed() override { delete this; }
+    bool onEnter(HWND focus) override;
+    void onCancel() override { Close(); }
+    void onDpiChanged() override { FormAfterMonitorDpiChanged(); }
 
 private:
+    friend class ui::Dialog;
     class Panel;
     class Random final : public RainRandom {
     public:
@@ -83,14 +87,14 @@ private:
         std::minstd_rand engine_;
     };
 
-    TAboutBox(AboutBoxOptions options, HWND modalOwner);
-    ~TAboutBox() override;
+    TAboutBox(HWND owner, AboutBoxOptions options, HWND modalOwner);
+    void build();
     void FormCreate();
     void StartRain();
     void SetupRain();
     void FormPaint();
     void FormResize();
-    void FormAfterMonitorDpiChanged(UINT dpi, const RECT& suggested);
+    void FormAfterMonitorDpiChanged();
     void Close();
     void CreateFonts();
     void LayOut();
@@ -100,13 +104,12 @@ private:
     LRESULT PanelMessage(Panel& panel, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowButtonMenu(HWND button, HMENU menu);
     void OpenMakerPage(const wchar_t* path);
-    int Scale(int length96) const;
     static LRESULT CALLBACK ButtonKeyProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR id, DWORD_PTR self) noexcept;
 
+    HWND owner_;
     AboutBoxOptions options_;
     HWND modalOwner_;
-    UINT dpi_ = 96;
     Random random_;
     std::unique_ptr<RainModel> rain_;
     std::vector<RainCell> cells_;

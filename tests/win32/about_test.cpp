@@ -188,9 +188,13 @@ TEST_F(AboutBoxTest, AMoveToA200PercentMonitorRendersThePicturesAfresh) {
     EXPECT_EQ(egg.bmWidth, 640);
     EXPECT_EQ(egg.bmHeight, 428);
 
-    // The frame stays the system's at 96 DPI here, so only what the box lays out is compared.
+    // The frame stays the system's at 96 DPI here, so the client area is not quite the design
+    // size doubled; the panel is centred in whatever it is.
+    RECT client;
+    ::GetClientRect(hwnd_, &client);
     const RECT panel = ChildRect(box_->Panel1());
-    const RECT expected{96, 84, 796, 666};
+    const int left = (client.right - 700) / 2;
+    const RECT expected{left, 84, left + 700, 84 + 582};
     EXPECT_TRUE(::EqualRect(&panel, &expected))
         << panel.left << "," << panel.top << "," << panel.right << "," << panel.bottom;
     const RECT ok = ChildRect(box_->BitBtn1());
