@@ -1,14 +1,12 @@
 #include "about/about_box.h"
 
-#include "app/resource.h"
-#include "app/version_info.h"
 #include "i18n/translate.h"
 #include "ui/controls.h"
 #include "ui/dpi.h"
 #include "ui/message_box.h"
 #include "ui/message_loop.h"
 #include "ui/picture.h"
-#include "win32/module.h"
+#include "ui/resource.h"
 #include "win32/text.h"
 
 #include <commctrl.h>
@@ -116,12 +114,6 @@ int TAboutBox::Random::Next(int bound) {
     if (bound <= 0)
         return 0;
     return std::uniform_int_distribution<int>(0, bound - 1)(engine_);
-}
-
-void ShowAboutBox(HWND owner) {
-    const app::ProgramIdentity& identity = app::Identity();
-    ShowAboutBox(
-        owner, {identity.ProductName, identity.VersionText, win32::FolderOf(win32::ModulePath())});
 }
 
 void ShowAboutBox(HWND owner, const AboutBoxOptions& options) {

@@ -26,9 +26,8 @@ struct AboutBoxOptions {
     std::wstring programFolder; // where "license.txt" lies, with a trailing backslash
 };
 
-// The main window's "About..." command: shows the box modally over `owner`, with the
-// program's identity, and returns when it has closed.
-void ShowAboutBox(HWND owner);
+// The main window's "About..." command: shows the box modally over `owner` and returns when it
+// has closed. The application hands in the program's identity and folder.
 void ShowAboutBox(HWND owner, const AboutBoxOptions& options);
 
 class TAboutBox final : public ui::Dialog {
