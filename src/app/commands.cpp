@@ -3,7 +3,9 @@
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/resource.h"
+#include "about/about_box.h"
 #include "app/version_info.h"
+#include "win32/module.h"
 #include "tools/commands_win32.h"
 #include "tools/shell_win32.h"
 #include "win32/text.h"
@@ -51,6 +53,11 @@ constexpr Command kCommands[] = {
     {UpdateNotifications1, [](TAppForm& f) { f.UpdateNotifications1Click(); }},
     {Language1, [](TAppForm& f) { f.Language1Click(); }},
     {SendFeedback1, [](TAppForm& f) { f.SendFeedback1Click(); }},
+    {About1,
+     [](TAppForm& f) {
+         about::ShowAboutBox(f.hwnd(), {Identity().ProductName, Identity().VersionText,
+                                        win32::FolderOf(win32::ModulePath())});
+     }},
     {Help2,
      [](TAppForm& f) {
          tools::Win32Shell shell(f.hwnd());

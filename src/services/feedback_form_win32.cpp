@@ -1,5 +1,7 @@
 #include "services/feedback_form_win32.h"
 
+#include "ui/resource.h"
+
 #include "i18n/translate.h"
 #include "services/email_win32.h"
 #include "services/http_win32.h"
@@ -122,8 +124,9 @@ void TFeedbackForm::build() {
     bitBtn1_ = addControl(L"BUTTON", T(u"Send").c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0,
                           kBitBtn1Id, {350, 290, 172, 33});
     const int iconSize = scale(16);
-    sendIcon_.reset(static_cast<HICON>(::LoadImageW(
-        ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(105), IMAGE_ICON, iconSize, iconSize, 0)));
+    sendIcon_.reset(
+        static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_FEEDBACK),
+                                        IMAGE_ICON, iconSize, iconSize, 0)));
     if (sendIcon_)
         ::SendMessageW(bitBtn1_, BM_SETIMAGE, IMAGE_ICON,
                        reinterpret_cast<LPARAM>(sendIcon_.get()));

@@ -1,5 +1,7 @@
 #include "services/notice_win32.h"
 
+#include "ui/resource.h"
+
 #include "i18n/translate.h"
 #include "services/update_check.h"
 #include "win32/text.h"
@@ -20,19 +22,6 @@ HFONT WithStyle(HFONT base, bool bold, bool underline) {
         font.lfWeight = FW_BOLD;
     font.lfUnderline = underline ? TRUE : FALSE;
     return ::CreateFontIndirectW(&font);
-}
-
-MouseButton ButtonOf(UINT message) {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        return MouseButton::Left;
-    case WM_RBUTTONDOWN:
-        return MouseButton::Right;
-    case WM_MBUTTONDOWN:
-        return MouseButton::Middle;
-    default:
-        return MouseButton::Other;
-    }
 }
 
 } // namespace
@@ -73,6 +62,7 @@ void TNewVer::build() {
     frame.owner = nullptr;
     frame.at = POINT{0, 0};
     createFrame(frame);
+    drag_.attach(hwnd());
 
     const int width = scale(kClientWidth96);
     const int height = scale(kClientHeight96);
@@ -84,8 +74,9 @@ void TNewVer::build() {
     image1_ = addControl(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, 0,
                          kImage1Id, {4, 4, 60, 60});
     const int iconSize = scale(48);
-    icon_.reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
-                                                IMAGE_ICON, iconSize, iconSize, 0)));
+    icon_.reset(
+        static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP),
+                                        IMAGE_ICON, iconSize, iconSize, 0)));
     if (icon_)
         ::SendMessageW(image1_, STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
     label1_ = addControl(L"STATIC", win32::W(i18n::Translate(u"UPDATE AVAILABLE")).c_str(),
@@ -150,9 +141,8 @@ void TNewVer::FormClose() {
     // Only hidden: the notice is made once per run and kept to its end.
     for (UINT_PTR timer : {kTimerStart, kTimerClose, kTimerLink})
         ::KillTimer(hwnd(), timer);
-    drag_.MouseUp();
     if (::GetCapture() == hwnd())
-        ::ReleaseCapture();
+        ::ReleaseCapture(); // ends a drag in progress
     ::ShowWindow(hwnd(), SW_HIDE);
 }
 
@@ -201,34 +191,17 @@ LRESULT TNewVer::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-    case WM_XBUTTONDOWN: {
-        POINT cursor{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ::ClientToScreen(hwnd(), &cursor);
-        drag_.MouseDown(ButtonOf(message), {cursor.x, cursor.y});
-        if (drag_.dragging)
-            ::SetCapture(hwnd());
-        return 0;
-    }
-    case WM_MOUSEMOVE: {
-        POINT cursor{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ::ClientToScreen(hwnd(), &cursor);
-        RECT window{};
-        ::GetWindowRect(hwnd(), &window);
-        if (const auto moved = drag_.MouseMove({cursor.x, cursor.y}, {window.left, window.top}))
-            ::SetWindowPos(hwnd(), nullptr, moved->x, moved->y, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
+    case WM_XBUTTONDOWN:
+    case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case WM_XBUTTONUP:
-        drag_.MouseUp();
-        if (::GetCapture() == hwnd())
-            ::ReleaseCapture();
-        return 0;
+        if (drag_.onMouseMessage(hwnd(), message, wParam))
+            return 0;
+        break;
     case WM_CAPTURECHANGED:
-        drag_.MouseUp();
+        drag_.onMouseMessage(hwnd(), message, wParam);
         break;
     default:
         break;

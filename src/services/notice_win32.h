@@ -2,7 +2,7 @@
 // screen that opens itself, counts down and closes itself, and opens the download page.
 #pragma once
 
-#include "services/drag_move.h"
+#include "ui/drag_move.h"
 #include "ui/dialog.h"
 #include "win32/handle.h"
 
@@ -80,7 +80,7 @@ private:
     win32::UniqueFont linkFont_;
     win32::UniqueIcon icon_;
     COLORREF linkColour_ = 0;
-    DragToMove drag_;
+    ui::DragMover drag_;
 };
 
 } // namespace services

@@ -9,10 +9,13 @@
 
 namespace testing_support {
 
-void SaveScreenshotPng(HWND hwnd, const std::wstring& path) {
+void SaveScreenshotPng(HWND hwnd, const std::wstring& path, bool redrawFirst) {
     // Paint what is pending first, so that the picture shows the window as it is now.
-    ::RedrawWindow(hwnd, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    if (redrawFirst)
+        ::RedrawWindow(hwnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    else
+        ::UpdateWindow(hwnd);
     RECT area;
     if (hwnd != nullptr) {
         ::GetWindowRect(hwnd, &area);

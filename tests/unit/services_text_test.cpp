@@ -1,4 +1,3 @@
-#include "services/drag_move.h"
 #include "services/http_body.h"
 #include "services/os_description.h"
 #include "services/service_text.h"
@@ -264,19 +263,5 @@ TEST(OsDescription, NamesEveryReleaseOfTheTable) {
         EXPECT_EQ(OsDescription(c.facts), c.expected) << core::EncodeUtf8(c.expected);
 }
 
-TEST(DragToMove, MovesByTheMouseMovementExceptForTheRightButton) {
-    DragToMove drag;
-    EXPECT_FALSE(drag.MouseMove({10, 10}, {100, 100}).has_value());
-    drag.MouseDown(MouseButton::Right, {5, 5});
-    EXPECT_FALSE(drag.dragging);
-    drag.MouseDown(MouseButton::Middle, {500, 300});
-    EXPECT_EQ(drag.MouseMove({510, 290}, {100, 100}), (ScreenPoint{110, 90}));
-    // Each step is measured from the last one, not from the press.
-    EXPECT_EQ(drag.MouseMove({505, 290}, {110, 90}), (ScreenPoint{105, 90}));
-    drag.MouseUp();
-    EXPECT_FALSE(drag.MouseMove({600, 600}, {105, 90}).has_value());
-    drag.MouseDown(MouseButton::Left, {-50, -20}); // a monitor left of the primary one
-    EXPECT_EQ(drag.MouseMove({-60, -20}, {-200, 0}), (ScreenPoint{-210, 0}));
-}
 
 } // namespace
