@@ -8,7 +8,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 PACKAGES=(cmake ninja-build g++ make pkg-config ca-certificates
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    libz-mingw-w64-dev googletest wine wine64 xvfb xauth x11-utils dpkg-dev xz-utils)
+    libz-mingw-w64-dev googletest wine wine64 xvfb xauth x11-utils dpkg-dev xz-utils
+    clang libclang-rt-14-dev nsis)
 
 log() { printf '== %s\n' "$*" >&2; }
 
