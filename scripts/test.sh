@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds both targets and runs every test: the native unit tests, the
 # same tests under Wine, and the Win32, UI and black-box tests under Wine on a private display.
-# Each fuzz target runs briefly first (PANEWRIGHT_FUZZ_SECONDS, default 5 s each).
+# Each fuzz target runs briefly first (PANEWRIGHT_FUZZ_SECONDS, default 5 s each), and the
+# packages are made from the Windows build so that the installer test has one to install.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 setup_all
 
 fuzz_status=0
 "$ROOT/scripts/fuzz.sh" --seconds "${PANEWRIGHT_FUZZ_SECONDS:-5}" || fuzz_status=$?
+PANEWRIGHT_RELEASE_BUILD=$BUILD/windows PANEWRIGHT_DIST=$BUILD/windows/dist "$ROOT/scripts/package.sh" >/dev/null
 
 start_wine_session
 
