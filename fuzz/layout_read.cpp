@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto lo = static_cast<unsigned char>(body[2 * i + (markIndex == 2 ? 0 : 1)]);
             fuzz::Check(text[i] == ((hi << 8) | lo), "UTF-16 code unit");
         }
-    } else if (markIndex == 1 || (body.substr(0, 2) != "\xFF\xFE" && body.substr(0, 2) != "\xFE\xFF")) {
+    } else if (markIndex == 1 ||
+               (body.substr(0, 2) != "\xFF\xFE" && body.substr(0, 2) != "\xFE\xFF")) {
         std::string_view utf8 = body;
         if (markIndex == 0 && utf8.substr(0, 3) == "\xEF\xBB\xBF")
             utf8.remove_prefix(3);
@@ -66,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<layout::LayoutRecord> records = layout::ReadLayout(file, ansi);
     fuzz::Check(records.size() == LineCount(text), "one record per line");
     for (const layout::LayoutRecord& r : records)
-        for (const std::u16string* field : {&r.title, &r.filename, &r.left, &r.top, &r.width,
-                                            &r.height})
+        for (const std::u16string* field :
+             {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height})
             fuzz::Check(!fuzz::HasLineBreak(*field), "no line break inside a field");
     return 0;
 }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     std::vector<layout::LayoutRecord> records(input.ConsumeIntegralInRange<std::size_t>(0, 6));
     for (layout::LayoutRecord& r : records) {
-        for (std::u16string* field : {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height}) {
+        for (std::u16string* field :
+             {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height}) {
             *field = fuzz::ConsumeText(input);
             if (!Carried(*field))
                 return -1; // not worth keeping in the corpus

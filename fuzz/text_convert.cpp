@@ -61,7 +61,8 @@ std::optional<std::int32_t> ReferenceInt32(std::u16string_view text) {
     if (digits.empty())
         return std::nullopt;
     std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
     if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
