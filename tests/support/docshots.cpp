@@ -58,7 +58,10 @@ void Save(HWND window, const std::wstring& folder, const std::wstring& name,
           const std::wstring& suffix) {
     const std::wstring path = folder + L"\\" + name + suffix + L".png";
     testing_support::SaveScreenshotPng(window, path);
-    std::fwprintf(stdout, L"%ls\n", path.c_str());
+    RECT area;
+    ::GetWindowRect(window, &area);
+    std::fwprintf(stdout, L"%ls: %ldx%ld at %ld,%ld\n", path.c_str(), area.right - area.left,
+                  area.bottom - area.top, area.left, area.top);
 }
 
 int Run(const std::wstring& folder, const std::wstring& suffix) {
@@ -98,7 +101,7 @@ int Run(const std::wstring& folder, const std::wstring& suffix) {
         std::fputs("docshots: the preset picker did not open\n", stderr);
         return 1;
     }
-    ::Sleep(500);
+    ::Sleep(1000);
     Save(picker, folder, L"preset-picker", suffix);
 
     RECT first;
@@ -113,7 +116,7 @@ int Run(const std::wstring& folder, const std::wstring& suffix) {
         std::fputs("docshots: the preset editor did not open\n", stderr);
         return 1;
     }
-    ::Sleep(500);
+    ::Sleep(1000);
     Save(editor, folder, L"preset-editor", suffix);
     return 0;
 }
