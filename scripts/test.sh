@@ -9,7 +9,10 @@ setup_all
 
 fuzz_status=0
 "$ROOT/scripts/fuzz.sh" --seconds "${PANEWRIGHT_FUZZ_SECONDS:-5}" || fuzz_status=$?
-PANEWRIGHT_RELEASE_BUILD=$BUILD/windows PANEWRIGHT_DIST=$BUILD/windows/dist "$ROOT/scripts/package.sh" >/dev/null
+package_status=0
+rm -rf "$BUILD/windows/dist"
+PANEWRIGHT_RELEASE_BUILD=$BUILD/windows PANEWRIGHT_DIST=$BUILD/windows/dist \
+    "$ROOT/scripts/package.sh" >/dev/null || package_status=$?
 
 start_wine_session
 
@@ -18,5 +21,7 @@ set +e
 ctest --output-on-failure --timeout 600
 status=$?
 [ "$fuzz_status" -eq 0 ] || echo "The fuzz targets found a fault (see above)." >&2
+[ "$package_status" -eq 0 ] || echo "Packaging failed (see above); the installer was not tested." >&2
 [ "$status" -ne 0 ] && exit "$status"
-exit "$fuzz_status"
+[ "$fuzz_status" -ne 0 ] && exit "$fuzz_status"
+exit "$package_status"
