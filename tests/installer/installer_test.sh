@@ -25,11 +25,12 @@ reg_value() { # reg_value KEY NAME: the value's data, empty when missing
 }
 has_key() { wine reg query "$1" >/dev/null 2>&1; }
 no_key() { ! has_key "$1"; }
-# The uninstaller runs a copy of itself from the temporary folder and returns at once.
-wait_gone() {
+# The uninstaller runs a copy of itself from the temporary folder and returns at once: wait
+# until its last step (the entry's removal) is done.
+wait_until() {
     local i
     for i in $(seq 1 300); do
-        [ -e "$1" ] || return 0
+        "$@" && return 0
         sleep 0.1
     done
     return 1
@@ -75,7 +76,9 @@ exercise() { # exercise MODE(CurrentUser|AllUsers) INSTALL_FOLDER(unix) START_ME
     check "$mode: installing again keeps the program" test -f "$dir/panewright.exe"
 
     wine "$dir/uninstall.exe" /S
-    wait_gone "$dir/uninstall.exe"
+    wait_until no_key "$root\\$uninstall_key"
+    wait_until absent "$dir/uninstall.exe"
+    sleep 1
     check "$mode: the uninstaller removes the program" absent "$dir/panewright.exe"
     check "$mode: the uninstaller removes itself and README.txt" \
         test ! -e "$dir/uninstall.exe" -a ! -e "$dir/README.txt"
