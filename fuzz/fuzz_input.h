@@ -12,13 +12,13 @@
 namespace fuzz {
 
 // Bytes below 0xF0 stand for themselves (ASCII, controls, Latin-1), so commas, quotes and line
-// breaks are cheap for the fuzzer to find; 0xF0 and above take the next two bytes as any code
-// unit, surrogates included.
+// breaks are cheap for the fuzzer to find; 0xEF ends the text, and 0xF0 and above take two more
+// bytes as any code unit, surrogates included.
 inline std::u16string ConsumeText(FuzzedDataProvider& input, std::size_t maxLength = 64) {
     std::u16string text;
     while (text.size() < maxLength && input.remaining_bytes() > 0) {
         const auto b = input.ConsumeIntegral<unsigned char>();
-        if (b == 0xEF) // ends the text
+        if (b == 0xEF)
             break;
         if (b < 0xF0) {
             text.push_back(b);
