@@ -10,7 +10,8 @@ PACKAGES=(cmake ninja-build g++ make pkg-config ca-certificates
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     libz-mingw-w64-dev googletest wine wine64 xvfb xauth x11-utils dpkg-dev xz-utils
     zlib1g-dev libcpp-httplib-dev libssl-dev libsqlite3-dev openssl
-    librsvg2-bin icoutils)
+    librsvg2-bin icoutils
+    clang libclang-rt-14-dev nsis)
 
 log() { printf '== %s\n' "$*" >&2; }
 

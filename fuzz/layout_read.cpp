@@ -1,0 +1,74 @@
+// The layout reader on any file: each byte-order mark, plain UTF-8 and the ANSI fallback.
+#include "fuzz_input.h"
+#include "core/text.h"
+#include "layout/layout_csv.h"
+
+#include <cstdint>
+
+namespace {
+
+// Stands in for the code page: every byte one character, as in Windows-1252's Latin-1 range.
+std::u16string Latin1(std::string_view bytes) {
+    std::u16string text;
+    for (char c : bytes)
+        text.push_back(static_cast<unsigned char>(c));
+    return text;
+}
+
+std::size_t LineCount(std::u16string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        if (text[i] == u'\r' || text[i] == u'\n')
+            ++count;
+    }
+    const bool endsWithBreak = !text.empty() && (text.back() == u'\r' || text.back() == u'\n');
+    return endsWithBreak ? count : count + 1 - (text.empty() ? 1 : 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    // The first byte picks the mark put in front, so every decoder sees every input.
+    static constexpr std::string_view marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    const std::size_t markIndex = data[0] % 4;
+    const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string file = std::string(marks[markIndex]) + std::string(body);
+
+    bool ansiUsed = false;
+    const layout::AnsiDecoder ansi = [&](std::string_view bytes) {
+        ansiUsed = true;
+        return Latin1(bytes);
+    };
+    const std::u16string text = layout::DecodeLayoutText(file, ansi);
+
+    if (markIndex >= 2) {
+        fuzz::Check(!ansiUsed && text.size() == body.size() / 2, "UTF-16 length");
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto hi = static_cast<unsigned char>(body[2 * i + (markIndex == 2 ? 1 : 0)]);
+            const auto lo = static_cast<unsigned char>(body[2 * i + (markIndex == 2 ? 0 : 1)]);
+            fuzz::Check(text[i] == ((hi << 8) | lo), "UTF-16 code unit");
+        }
+    } else if (markIndex == 1 ||
+               (body.substr(0, 2) != "\xFF\xFE" && body.substr(0, 2) != "\xFE\xFF")) {
+        std::string_view utf8 = body;
+        if (markIndex == 0 && utf8.substr(0, 3) == "\xEF\xBB\xBF")
+            utf8.remove_prefix(3);
+        // Valid UTF-8 never reaches the code page, and what it decodes to encodes back to it.
+        if (ansiUsed)
+            fuzz::Check(text == Latin1(utf8), "ANSI fallback reads the whole text");
+        else
+            fuzz::Check(core::EncodeUtf8(text) == utf8, "UTF-8 decodes exactly");
+    }
+
+    const std::vector<layout::LayoutRecord> records = layout::ReadLayout(file, ansi);
+    fuzz::Check(records.size() == LineCount(text), "one record per line");
+    for (const layout::LayoutRecord& r : records)
+        for (const std::u16string* field :
+             {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height})
+            fuzz::Check(!fuzz::HasLineBreak(*field), "no line break inside a field");
+    return 0;
+}

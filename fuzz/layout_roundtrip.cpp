@@ -1,0 +1,39 @@
+// What the layout writer writes, the reader reads back equal.
+#include "fuzz_input.h"
+#include "layout/layout_csv.h"
+
+#include <cstdint>
+
+namespace {
+
+// A line break is written unquoted and cuts the record in two; everything else is carried, an
+// unpaired surrogate as U+FFFD (it has no UTF-8 form of its own).
+bool Carried(std::u16string_view value) {
+    return !fuzz::HasLineBreak(value);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    std::vector<layout::LayoutRecord> records(input.ConsumeIntegralInRange<std::size_t>(0, 6));
+    for (layout::LayoutRecord& r : records) {
+        for (std::u16string* field :
+             {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height}) {
+            *field = fuzz::ConsumeText(input);
+            if (!Carried(*field))
+                return -1; // not worth keeping in the corpus
+        }
+    }
+    const std::string file = layout::WriteLayout(records);
+    const auto read = layout::ReadLayout(file, [](std::string_view) -> std::u16string {
+        fuzz::Fail("the writer's own UTF-8 fell back to the code page");
+    });
+    std::vector<layout::LayoutRecord> expected = records;
+    for (layout::LayoutRecord& r : expected)
+        for (std::u16string* field :
+             {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height})
+            *field = fuzz::WithReplacedSurrogates(*field);
+    fuzz::Check(read == expected, "records read back equal");
+    return 0;
+}
