@@ -19,8 +19,9 @@ function(panewright_render svg png width height)
         ${PANEWRIGHT_ART_SOURCE}/${svg} PARENT_SCOPE)
 endfunction()
 
-# res/<name>.ico from res/art/<drawing>.svg with one image per size; 256 pixels and more are
-# stored as PNG, as the system expects of large icon images.
+# res/<name>.ico from res/art/<drawing>.svg with one image per size. Images of 48 pixels and
+# more are stored as PNG (which the system reads since Windows Vista), which keeps the program
+# small; the smaller ones stay bitmaps for the fastest loading.
 function(panewright_icon name drawing)
     set(commands)
     set(images)
@@ -28,7 +29,7 @@ function(panewright_icon name drawing)
         set(png ${PANEWRIGHT_ART_WORK}/${name}-${size}.png)
         panewright_render(${drawing}.svg ${png} ${size} ${size})
         list(APPEND commands ${PANEWRIGHT_RENDER_COMMAND})
-        if(size GREATER_EQUAL 256)
+        if(size GREATER_EQUAL 48)
             list(APPEND images -r ${png})
         else()
             list(APPEND images ${png})

@@ -30,7 +30,7 @@ cmake --build "$release" -j "$JOBS" --target panewright
 
 rm -rf "$work" && mkdir -p "$stage" "$dist"
 x86_64-w64-mingw32-strip --strip-all -o "$stage/panewright.exe" "$release/panewright.exe"
-if [ -f "$ROOT/license.txt" ]; then cp "$ROOT/license.txt" "$stage/"; fi
+cp "$ROOT/res/license.txt" "$stage/"
 if [ -d "$ROOT/Languages" ]; then cp -r "$ROOT/Languages" "$stage/"; fi
 # README.txt: the user's part of README.md (between the "user" markers), without pictures, with
 # Windows line ends.
@@ -57,7 +57,7 @@ printf 'SetOutPath "$INSTDIR"\n' >>"$files"
 done
 
 makensis -V2 -WX -DVERSION="$version" -DVERSION4="$version.0" \
-    -DFILES="$files" -DUNFILES="$unfiles" -DICON="$ROOT/res/app.ico" \
+    -DFILES="$files" -DUNFILES="$unfiles" -DICON="$release/src/res/app.ico" \
     -DOUTFILE="$dist/$name-setup.exe" "$ROOT/installer/panewright.nsi"
 
 size=$(stat -c %s "$stage/panewright.exe")

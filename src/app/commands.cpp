@@ -87,10 +87,6 @@ constexpr Command kCommands[] = {
 
 } // namespace
 
-std::span<const Command> Commands() {
-    return kCommands;
-}
-
 const Command* FindCommand(UINT id) {
     const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
                                     [id](const Command& c) { return c.id == id; });

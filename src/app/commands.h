@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <span>
-
 namespace app {
 
 class TAppForm;
@@ -20,8 +18,7 @@ struct Command {
     bool (*enabled)(const TAppForm& form) = nullptr;
 };
 
-// Every command; a button's command runs on its click only.
-std::span<const Command> Commands();
+// The command behind a menu item, shortcut or button; a button's runs on its click only.
 const Command* FindCommand(UINT id);
 
 struct MainMenus {

@@ -1,6 +1,8 @@
 // Layout files, the memory slot and the logon start.
 #include "app/main_window.h"
 
+#include "app/files.h"
+
 #include "app/main_window_ids.h"
 #include "app/version_info.h"
 #include "core/scope.h"
@@ -69,13 +71,7 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
 }
 
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
-    std::string bytes;
-    try {
-        bytes = win32::ReadWholeFile(fileName, kMaxLayoutBytes);
-    } catch (const win32::FileTooLargeError&) {
-        throw win32::UserError(fileName + L": " +
-                               win32::W(i18n::Translate(u"The file is too large.")));
-    }
+    const std::string bytes = ReadUserFile(fileName, kMaxLayoutBytes);
     const std::vector<layout::LayoutRecord> records = layout::ReadLayout(bytes, &win32::DecodeAnsi);
     for (const layout::LayoutRecord& r : records) {
         // Text files hold no NUL characters; this one is something else.

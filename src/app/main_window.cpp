@@ -22,6 +22,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -297,25 +299,13 @@ LRESULT TAppForm::onNotify(const NMHDR& header) {
         case NM_CUSTOMDRAW:
             return ListView1CustomDrawItem(
                 *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
-        case LVN_KEYDOWN: {
-            const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
-            ListView1KeyDown(key);
-            // The list moves its selection after this notification: the fields follow then.
-            switch (key) {
-            case VK_UP:
-            case VK_DOWN:
-            case VK_PRIOR:
-            case VK_NEXT:
-            case VK_HOME:
-            case VK_END:
-            case VK_SPACE:
-                ::PostMessageW(hwnd(), kListSelectionMovedMessage, 0, 0);
-                break;
-            default:
-                break;
-            }
+        case LVN_KEYDOWN:
+            ListView1KeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+            // The list moves its selection (arrows, Page keys, a typed first letter) after this
+            // notification; the fields follow when it has moved.
+            rowBeforeKey_ = SelectedRow();
+            ::PostMessageW(hwnd(), kListSelectionMovedMessage, 0, 0);
             return 0;
-        }
         default:
             break;
         }
@@ -361,12 +351,18 @@ void TAppForm::onContextMenu(HWND source, POINT at) {
     if (source != listView1_.hwnd())
         return;
     if (at.x == -1 && at.y == -1) {
-        // From the keyboard: below the focused row, else at the list's corner.
+        // From the keyboard: below the selected row, scrolled into view, else at the list's
+        // corner; never outside the list.
         RECT place{};
-        const int row = ListView_GetNextItem(listView1_.hwnd(), -1, LVNI_FOCUSED);
+        const int row = SelectedRow();
+        if (row >= 0)
+            ListView_EnsureVisible(listView1_.hwnd(), row, FALSE);
         if (row < 0 || !ListView_GetItemRect(listView1_.hwnd(), row, &place, LVIR_LABEL))
             place = {0, 0, 0, 0};
-        at = {place.left, place.bottom};
+        RECT client{};
+        ::GetClientRect(listView1_.hwnd(), &client);
+        at = {std::clamp(place.left, client.left, client.right),
+              std::clamp(place.bottom, client.top, client.bottom)};
         ::ClientToScreen(listView1_.hwnd(), &at);
         ListView1MouseDown(at);
     }
@@ -384,7 +380,8 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         onContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case kListSelectionMovedMessage:
-        ListView1Click();
+        if (SelectedRow() != rowBeforeKey_)
+            ListView1Click();
         return 0;
     case services::kCheckerDoneMessage:
         CheckerDone();

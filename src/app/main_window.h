@@ -194,6 +194,7 @@ private:
     UINT dpi_ = 96;
     bool shown_ = false;
     ui::FocusMemory focusMemory_;
+    int rowBeforeKey_ = -1; // the selected row when a key reached the list
     std::unique_ptr<services::TNewVer> updateNotice_; // lives until the program ends
 
     MainMenus menus_;

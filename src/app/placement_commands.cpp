@@ -40,10 +40,8 @@ void TAppForm::ApplyDimensions() {
     std::vector<placement::RowTarget> rows;
     for (int row : selected)
         rows.push_back({rows_[row].handle, rows_[row].title, rows_[row].filename});
-    placement::ApplyDimensions(*desktop_, CurrentGeometry, applySettings(), rows, geometry, [this] {
-        if (desktop_->ProcessMessages())
-            ListView1Click();
-    });
+    placement::ApplyDimensions(*desktop_, CurrentGeometry, applySettings(), rows, geometry,
+                               [this] { ListView1Click(); });
 }
 
 void TAppForm::takeLock(bool dimensionsOnly) {

@@ -5,6 +5,8 @@
 #include <dwmapi.h>
 #include <shellapi.h>
 
+#include <memory>
+
 namespace inventory {
 
 namespace {
@@ -16,13 +18,21 @@ bool IsOwnThreadWindow(HWND hwnd) {
     return ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId();
 }
 
-} // namespace
+// How long a placement handed to another application's thread is waited for, with our messages
+// running, so that what is read back afterwards is its result. A busy window is given up on
+// after this; it still takes the placement when it answers again.
+constexpr int kPlacementAnswerMs = 250;
+constexpr int kPlacementPollMs = 5;
 
-bool Responds(HWND hwnd, UINT timeoutMs) {
-    DWORD_PTR result = 0;
-    return ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs,
-                                 &result) != 0;
+// Set when the window's thread has handled everything sent to it before. Shared with the
+// system's callback, which may arrive after we stopped waiting, or never.
+void CALLBACK Answered(HWND, UINT, ULONG_PTR data, LRESULT) {
+    auto* flag = reinterpret_cast<std::shared_ptr<bool>*>(data);
+    **flag = true;
+    delete flag;
 }
+
+} // namespace
 
 bool Win32Desktop::IsWindow(WindowHandle window) {
     return window != 0 && ::IsWindow(ToHwnd(window));
@@ -80,9 +90,25 @@ void Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
         flags |= SWP_NOSENDCHANGING;
     if (options.noMove)
         flags |= SWP_NOMOVE;
-    if (!IsOwnThreadWindow(hwnd))
-        flags |= SWP_ASYNCWINDOWPOS;
-    ::SetWindowPos(hwnd, HWND_TOP, left, top, width, height, flags);
+    if (IsOwnThreadWindow(hwnd)) {
+        ::SetWindowPos(hwnd, HWND_TOP, left, top, width, height, flags);
+        return;
+    }
+    ::SetWindowPos(hwnd, HWND_TOP, left, top, width, height, flags | SWP_ASYNCWINDOWPOS);
+    if (::IsHungAppWindow(hwnd))
+        return;
+    // The placement is queued to the window's thread; a message sent after it is answered once
+    // the placement is done.
+    auto answered = std::make_shared<bool>(false);
+    auto* handed = new std::shared_ptr<bool>(answered);
+    if (!::SendMessageCallbackW(hwnd, WM_NULL, 0, 0, &Answered,
+                                reinterpret_cast<ULONG_PTR>(handed))) {
+        delete handed;
+        return;
+    }
+    for (int waited = 0; !*answered && waited < kPlacementAnswerMs; waited += kPlacementPollMs)
+        if (!waits_.wait(kPlacementPollMs))
+            return;
 }
 
 void Win32Desktop::StartProgram(std::u16string_view path) {

@@ -17,10 +17,6 @@ inline WindowHandle ToHandle(HWND hwnd) {
     return static_cast<WindowHandle>(reinterpret_cast<INT_PTR>(hwnd));
 }
 
-// Whether the window's thread answers within `timeoutMs`; false at once for a window the
-// system already knows to be hung. It blocks this thread meanwhile, so placing never uses it.
-bool Responds(HWND hwnd, UINT timeoutMs);
-
 class Win32Desktop final : public Desktop {
 public:
     // How the desktop waits with the message loop running; each returns false once the

@@ -59,6 +59,12 @@ bool SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySetting
     inventory::PlaceOptions options;
     options.noSendChanging = settings.resizeForcibly;
     options.noMove = noMove;
+    // A busy application restores its window only when it answers again: until then the
+    // window still sits at -32000, and that position is not one to keep. Its size is set now,
+    // its position stays where the restore puts it.
+    if (geometry.left == kMinimizedPosition && geometry.top == kMinimizedPosition && target != 0 &&
+        desktop.IsIconic(target))
+        options.noMove = true;
 
     const auto left = core::ParseInt32(geometry.left);
     const auto top = core::ParseInt32(geometry.top);
@@ -77,12 +83,14 @@ void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySetti
     for (const RowTarget& row : rows) {
         const bool wasMinimized = desktop.IsIconic(row.handle);
         if (!SimdiResizeEt(desktop, current, settings, row.handle, row.title, row.exe, geometry,
-                           false))
+                           false) ||
+            !desktop.ProcessMessages())
             return;
         afterEach();
         if (!wasMinimized) {
             if (!SimdiResizeEt(desktop, current, settings, row.handle, row.title, u"", geometry,
-                               false))
+                               false) ||
+                !desktop.ProcessMessages())
                 return;
             afterEach();
         }

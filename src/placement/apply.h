@@ -48,9 +48,9 @@ struct RowTarget {
 };
 
 // Applies the same geometry to each row in order. A window that was not minimised is placed a
-// second time, without ever starting its program. `afterEach` runs after every placement
-// (the main window reads the selected row's window back into its fields). Stops when the
-// program is closing.
+// second time, without ever starting its program. After every placement the pending messages
+// run, then `afterEach` (the main window reads the selected row's window back into its
+// fields). Stops when the program is closing.
 void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
                      const std::vector<RowTarget>& rows, const GeometryText& geometry,
                      const std::function<void()>& afterEach);

@@ -90,14 +90,6 @@ void Dialog::rescale(UINT dpi, const RECT& suggested) {
     ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-bool Dialog::onEnter(HWND) {
-    if (defaultButton_ == nullptr || !::IsWindowEnabled(defaultButton_))
-        return false;
-    ::SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(defaultButton_), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(defaultButton_));
-    return true;
-}
-
 LRESULT Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case kDialogKeyMessage:

@@ -68,13 +68,11 @@ protected:
     void show(HWND focus, int showCommand = SW_SHOW);
 
     // Enter that no push button took (`focus` has it); false leaves the key to the control.
-    virtual bool onEnter(HWND focus);
+    virtual bool onEnter(HWND) { return false; }
     // Esc, and the close box: closes unless overridden.
     virtual void onCancel() { close(); }
     // After the controls were placed again at a new DPI.
     virtual void onDpiChanged() {}
-    // The button that Enter presses when the focus is on no push button; none by default.
-    void setDefaultButton(HWND button) { defaultButton_ = button; }
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void onDestroyed() override;
@@ -92,7 +90,6 @@ private:
     UINT dpi_ = 96;
     int fontPixels96_ = 11;
     win32::UniqueFont font_;
-    HWND defaultButton_ = nullptr;
     FocusMemory focusMemory_;
     bool freeOnDestroy_ = false;
 };

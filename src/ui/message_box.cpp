@@ -19,10 +19,6 @@ void SetApplicationTitle(const std::wstring& title) {
     Title() = title;
 }
 
-const std::wstring& ApplicationTitle() {
-    return Title();
-}
-
 void ShowError(HWND owner, const std::wstring& text) {
     ShowMessage(owner, text, Title(), MB_OK | MB_ICONERROR);
 }

@@ -11,7 +11,6 @@ int ShowMessage(HWND owner, const std::wstring& text, const std::wstring& captio
 
 // The program's title, which captions the standard error box. Set once at start.
 void SetApplicationTitle(const std::wstring& title);
-const std::wstring& ApplicationTitle();
 
 // The standard error box: the program's title, the error icon, "OK".
 void ShowError(HWND owner, const std::wstring& text);

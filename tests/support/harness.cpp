@@ -35,6 +35,12 @@ void Settle(HWND hwnd) {
     ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
 }
 
+bool Responds(HWND hwnd, UINT timeoutMs) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs,
+                                 &result) != 0;
+}
+
 bool WaitUntilNotAnswering(HWND hwnd, DWORD timeoutMs) {
     // A thread that is still working through its queue answers a probe within microseconds;
     // one that is busy or hung does not answer within this.

@@ -26,6 +26,9 @@ void Settle(HWND hwnd);
 // it), rather than guessing how long it takes to get there; false when it still answers after
 // `timeoutMs`.
 bool WaitUntilNotAnswering(HWND hwnd, DWORD timeoutMs = 5000);
+// Whether the window's thread answers within `timeoutMs`; false at once for a window the
+// system already knows to be hung.
+bool Responds(HWND hwnd, UINT timeoutMs);
 
 // A visible top-level window of `pid` whose title is `title` (or any title when empty).
 HWND FindProcessWindow(DWORD pid, const std::wstring& title);

@@ -211,6 +211,34 @@ TEST(ApplyDimensions, StopsPlacingWhenTheProgramClosesDuringAWait) {
     EXPECT_EQ(desktop.Get(b).rect, (Rect{0, 0, 100, 100}));
 }
 
+TEST(ApplyDimensions, StopsWhenTheProgramClosesWhileThePlacementsMessagesRun) {
+    FakeDesktop desktop;
+    const auto a = desktop.Add(u"A", {0, 0, 100, 100});
+    const auto b = desktop.Add(u"B", {0, 0, 100, 100});
+    // "Exit" is chosen in the messages that run right after the first placement.
+    desktop.DuringNextWait([&] { desktop.Close(); });
+    WindowGeometry current;
+    int afterEach = 0;
+    placement::ApplyDimensions(desktop, current, {true, false}, {{a, u"A", u""}, {b, u"B", u""}},
+                               {u"5", u"6", u"70", u"80"}, [&] { ++afterEach; });
+    EXPECT_EQ(afterEach, 0);
+    EXPECT_EQ(desktop.placements().size(), 1u);
+    EXPECT_EQ(desktop.Get(b).rect, (Rect{0, 0, 100, 100}));
+}
+
+TEST(SimdiResizeEt, AWindowStillMinimisedAfterItsRestoreKeepsItsPlaceForMinus32000) {
+    FakeDesktop desktop;
+    const auto w = desktop.Add(u"Busy", {10, 20, 310, 220});
+    desktop.Minimize(w);
+    desktop.Get(w).hung = true; // its application answers only later: the restore waits
+    WindowGeometry current;
+    Apply(desktop, current, {true, false}, w, u"Busy", {u"-32000", u"-32000", u"400", u"300"});
+    ASSERT_EQ(desktop.placements().size(), 1u);
+    EXPECT_TRUE(desktop.placements()[0].options.noMove);
+    EXPECT_EQ(desktop.placements()[0].width, 400);
+    EXPECT_EQ(desktop.placements()[0].height, 300);
+}
+
 TEST(Lock, ComparesAsTextAndHoldsPositionsOnlyWhenAsked) {
     placement::LockedWindow lock;
     lock.handle = 1;

@@ -42,8 +42,8 @@ TEST(BlackBox, ShowsTheMainWindowAndASecondInstanceRunsBesideIt) {
     EXPECT_NE(firstWindow, secondWindow);
     EXPECT_TRUE(first.running());
     EXPECT_TRUE(second.running());
-    EXPECT_TRUE(inventory::Responds(firstWindow, 5000));
-    EXPECT_TRUE(inventory::Responds(secondWindow, 5000));
+    EXPECT_TRUE(testing_support::Responds(firstWindow, 5000));
+    EXPECT_TRUE(testing_support::Responds(secondWindow, 5000));
 
     // The close box ends the program.
     ::PostMessageW(secondWindow, WM_CLOSE, 0, 0);

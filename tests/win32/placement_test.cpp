@@ -182,7 +182,7 @@ TEST(Apply, AHungWindowDoesNotFreezeTheProgram) {
     form->LockDimensions1Click();
     form->TimerLockTimer();
     EXPECT_EQ(watch.stop(), 0) << "the main window went unanswered";
-    EXPECT_TRUE(inventory::Responds(form->hwnd(), 1000));
+    EXPECT_TRUE(testing_support::Responds(form->hwnd(), 1000));
 }
 
 TEST(Placing, ABusyWindowIsPlacedExactlyOnceItAnswersAgain) {
