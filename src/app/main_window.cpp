@@ -145,7 +145,9 @@ void TAppForm::TimerAutoStartTimer() {
     minimizeApplication();
 }
 
-void TAppForm::TimerCheckerTimer() {}
+void TAppForm::TimerCheckerTimer() {
+    timerChecker_.setEnabled(false);
+}
 
 void TAppForm::minimizeApplication() {
     ::ShowWindow(hwnd(), SW_MINIMIZE);

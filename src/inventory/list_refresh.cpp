@@ -11,17 +11,15 @@ namespace inventory {
 
 namespace {
 
-void SetText(std::u16string& cell, RowView& view, int index, Column column,
-             std::u16string text) {
+void SetText(std::u16string& cell, RowView& view, int index, Column column, std::u16string text) {
     if (cell == text)
         return;
     cell = std::move(text);
     view.SetCell(index, column, cell);
 }
 
-void SetGeometryTexts(std::vector<WindowRow>& rows, RowView& view, int index,
-                      std::u16string left, std::u16string top, std::u16string width,
-                      std::u16string height) {
+void SetGeometryTexts(std::vector<WindowRow>& rows, RowView& view, int index, std::u16string left,
+                      std::u16string top, std::u16string width, std::u16string height) {
     WindowRow& row = rows[static_cast<std::size_t>(index)];
     SetText(row.left, view, index, kLeft, std::move(left));
     SetText(row.top, view, index, kTop, std::move(top));
@@ -83,14 +81,14 @@ std::vector<int> MatchRows(const std::vector<WindowHandle>& oldHandles,
 
     // The longest run of candidates whose old indexes increase (patience sorting): those rows
     // stay where they are; every other candidate is erased and inserted at its new place.
-    std::vector<std::size_t> tails;                               // new index ending each run
+    std::vector<std::size_t> tails;                                 // new index ending each run
     std::vector<std::size_t> previous(newHandles.size(), SIZE_MAX); // link to the run's last
     for (std::size_t i = 0; i < newHandles.size(); ++i) {
         if (candidate[i] < 0)
             continue;
-        const auto at = std::lower_bound(
-            tails.begin(), tails.end(), candidate[i],
-            [&](std::size_t tail, int value) { return candidate[tail] < value; });
+        const auto at =
+            std::lower_bound(tails.begin(), tails.end(), candidate[i],
+                             [&](std::size_t tail, int value) { return candidate[tail] < value; });
         if (at != tails.begin())
             previous[i] = *(at - 1);
         if (at == tails.end())

@@ -42,7 +42,9 @@ public:
     struct Counts {
         int batches = 0, inserts = 0, erases = 0, cells = 0, images = 0, selections = 0,
             focuses = 0;
-        int total() const { return batches + inserts + erases + cells + images + selections + focuses; }
+        int total() const {
+            return batches + inserts + erases + cells + images + selections + focuses;
+        }
     } counts;
 
     void BeginEdits(int changeCount) override {
@@ -243,8 +245,8 @@ TEST(ListRefresh, MatchesARebuildOverATableOfDesktopChanges) {
          0, 0},
         {"a window of a new process opened",
          [&](Lists& l) {
-             w["calc"] = l.desktop.AddOf(l.desktop.StartProcess(u"C:\\apps\\calc.exe"), u"Calc",
-                                         kRect);
+             w["calc"] =
+                 l.desktop.AddOf(l.desktop.StartProcess(u"C:\\apps\\calc.exe"), u"Calc", kRect);
          },
          1, 1, 1},
         {"a window closed", [&](Lists& l) { l.desktop.Close(w["draft"]); }, 1, 0, 0},
@@ -253,7 +255,10 @@ TEST(ListRefresh, MatchesARebuildOverATableOfDesktopChanges) {
         {"a window raised from the bottom", [&](Lists& l) { l.desktop.Raise(w["notes"]); }, 2, 0,
          0},
         {"a window moved and resized",
-         [&](Lists& l) { l.desktop.Get(w["todo"]).rect = Rect{35, 40, 335, 240}; }, 0, 0, 0},
+         [&](Lists& l) {
+             l.desktop.Get(w["todo"]).rect = Rect{35, 40, 335, 240};
+         },
+         0, 0, 0},
         {"the selected window closed while another bears its title",
          [&](Lists& l) {
              w["todo2"] = l.desktop.AddOf(viewer, u"todo.txt - Editor", kRect);
@@ -301,8 +306,10 @@ TEST(ListRefresh, MatchesARebuildOverATableOfDesktopChanges) {
          },
          2, 0, 0},
         {"a window closed between the refresh and its pass",
-         [&](Lists& l) { l.desktop.Get(w["todo3"]).rect = Rect{1, 2, 3, 4}; }, 0, 0, 0,
-         [&](Lists& l) { l.desktop.Close(w["todo3"]); }},
+         [&](Lists& l) {
+             l.desktop.Get(w["todo3"]).rect = Rect{1, 2, 3, 4};
+         },
+         0, 0, 0, [&](Lists& l) { l.desktop.Close(w["todo3"]); }},
         {"the last window closed",
          [&](Lists& l) {
              for (WindowHandle h : std::vector<WindowHandle>(l.desktop.order()))
