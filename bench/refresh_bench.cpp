@@ -9,8 +9,11 @@
 // title and process id, and one module-list lookup per process. Every case and its floor are
 // timed in turn in each round, and the medians of the rounds are compared.
 // A second table times the two ways of finding a process's executable, once per process.
-//   refresh_bench [rounds]
+// The machine may be shared: with BENCH_SAMPLES set, every case's sorted samples go to stderr,
+// to tell a slow case from a round that was preempted.
+//   refresh_bench [rounds]   (at least 15)
 #include "app/main_window.h"
+#include "app/main_window_ids.h"
 #include "inventory/desktop_win32.h"
 #include "inventory/geometry.h"
 #include "inventory/window_filter.h"
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cwctype>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -187,17 +191,37 @@ int main(int argc, char** argv) {
 
         std::vector<double> floor, floorToday, full, steady, oneChanged;
         volatile std::size_t sink = 0;
+        // Whatever the last case left queued (repaints, a destroyed window's clean-up) is
+        // handled before the next one is timed.
+        const auto settle = [] { testing_support::WaitUntil([] { return false; }, 20); };
         for (int round = 0; round < rounds; ++round) {
             auto fresh = testing_support::CreateTestForm(false);
-            full.push_back(TimeMs([&] { RefreshAndMeasure(*fresh); }));
-            fresh.reset();
-            floorToday.push_back(TimeMs([&] { sink = sink + FloorToday(); }));
-            floor.push_back(TimeMs([&] { sink = sink + Floor(desktop); }));
-            steady.push_back(TimeMs([&] { RefreshAndMeasure(*form); }));
+            // Its first refresh is the one timed, not the start's.
+            ::KillTimer(fresh->hwnd(), app::ids::TimerStart);
             const std::wstring title = L"Bench retitled " + std::to_wstring(round);
-            ::SetWindowTextW(retitled, title.c_str());
-            oneChanged.push_back(TimeMs([&] { RefreshAndMeasure(*form); }));
-            testing_support::WaitUntil([] { return false; }, 20);
+            const std::vector<std::function<void()>> cases = {
+                [&] { full.push_back(TimeMs([&] { RefreshAndMeasure(*fresh); })); },
+                [&] { floorToday.push_back(TimeMs([&] { sink = sink + FloorToday(); })); },
+                [&] { floor.push_back(TimeMs([&] { sink = sink + Floor(desktop); })); },
+                [&] {
+                    // The windows that the other cases opened and closed are taken in first.
+                    RefreshAndMeasure(*form);
+                    settle();
+                    steady.push_back(TimeMs([&] { RefreshAndMeasure(*form); }));
+                },
+                [&] {
+                    RefreshAndMeasure(*form);
+                    ::SetWindowTextW(retitled, title.c_str());
+                    settle();
+                    oneChanged.push_back(TimeMs([&] { RefreshAndMeasure(*form); }));
+                },
+            };
+            // Each round starts with another case, so no case always follows the same one.
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                settle();
+                cases[(i + static_cast<std::size_t>(round)) % cases.size()]();
+            }
+            fresh.reset();
         }
         const int windows = form->ListView1().itemCount();
         const double floorMs = MedianMs(floor), floorTodayMs = MedianMs(floorToday);
@@ -207,6 +231,14 @@ int main(int argc, char** argv) {
             std::printf("%-12s %8d %10.2f %10.2f %-12s %7.2f\n", name, windows, ms, floorOf,
                         floorName, ms / floorOf);
         };
+        if (::GetEnvironmentVariableW(L"BENCH_SAMPLES", nullptr, 0) != 0)
+            for (auto* v : {&floor, &steady, &oneChanged, &full}) {
+                std::vector<double> sorted = *v;
+                std::sort(sorted.begin(), sorted.end());
+                for (double x : sorted)
+                    std::fprintf(stderr, "%.1f ", x);
+                std::fprintf(stderr, "\n");
+            }
         row("full", full, floorTodayMs, "floor-today");
         row("steady", steady, floorMs, "floor");
         row("one-changed", oneChanged, floorMs, "floor");

@@ -18,12 +18,7 @@ void WindowRows::refresh() {
             ListView_GetImageList(list_.hwnd(), LVSIL_SMALL));
         refresh_ = std::make_unique<inventory::ListRefresh>(windows_, *icons_);
     }
-    try {
-        refresh_->Refresh(rows_, *this);
-    } catch (...) {
-        EndEdits();
-        throw;
-    }
+    refresh_->Refresh(rows_, *this);
 }
 
 void WindowRows::measure(inventory::Desktop& desktop, inventory::WindowGeometry& current) {

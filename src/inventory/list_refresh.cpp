@@ -1,9 +1,12 @@
 #include "inventory/list_refresh.h"
 
+#include "core/scope.h"
 #include "core/text.h"
 #include "inventory/window_filter.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <exception>
 #include <unordered_set>
 
@@ -47,15 +50,44 @@ void ClearRowGeometry(std::vector<WindowRow>& rows, RowView& view, int index) {
 
 void MeasureRows(Desktop& desktop, WindowGeometry& current, std::vector<WindowRow>& rows,
                  RowView& view) {
-    for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+    // Every row is measured first and written after, so that the writes can be made as one
+    // batch; nothing runs in between, so the result is that of measuring and writing row by row.
+    using Cells = std::array<std::u16string, 4>;
+    std::vector<std::optional<Cells>> targets(rows.size());
+    int changeCount = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const WindowRow& row = rows[i];
         try {
-            const WindowRow& row = rows[static_cast<std::size_t>(index)];
             if (!IsListedTitle(row.title))
                 continue;
             if (PozisyonHesaplaV2(desktop, current, row.handle, row.title))
-                SetRowGeometry(rows, view, index, current);
+                targets[i] = Cells{core::IntToText(current.Left), core::IntToText(current.Top),
+                                   core::IntToText(current.Width), core::IntToText(current.Height)};
             else if (row.carried)
-                SetGeometryTexts(rows, view, index, u"0", u"0", u"0", u"0");
+                targets[i] = Cells{u"0", u"0", u"0", u"0"};
+        } catch (const std::exception&) {
+            targets[i] = Cells{};
+        }
+        if (targets[i])
+            changeCount += ((*targets[i])[0] != row.left) + ((*targets[i])[1] != row.top) +
+                           ((*targets[i])[2] != row.width) + ((*targets[i])[3] != row.height);
+    }
+    if (changeCount == 0) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (targets[i])
+                rows[i].carried = false;
+        return;
+    }
+    view.BeginEdits(changeCount);
+    const core::ScopeExit endEdits([&] { view.EndEdits(); });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!targets[i])
+            continue;
+        const int index = static_cast<int>(i);
+        try {
+            Cells& cells = *targets[i];
+            SetGeometryTexts(rows, view, index, std::move(cells[0]), std::move(cells[1]),
+                             std::move(cells[2]), std::move(cells[3]));
         } catch (const std::exception&) {
             ClearRowGeometry(rows, view, index);
         }
@@ -198,6 +230,10 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
 
     if (changeCount > 0)
         view.BeginEdits(changeCount);
+    const core::ScopeExit endEdits([&] {
+        if (changeCount > 0)
+            view.EndEdits();
+    });
     for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i) {
         if (stays[static_cast<std::size_t>(i)])
             continue;
@@ -225,8 +261,6 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
         }
         row.carried = true;
     }
-    if (changeCount > 0)
-        view.EndEdits();
     releaseUnusedIcons(rows);
 
     // The row a rebuild would select and focus: the first one with the remembered title, else
