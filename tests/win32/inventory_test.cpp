@@ -4,6 +4,7 @@
 #include "inventory/window_list_win32.h"
 #include "support/app_form.h"
 #include "support/harness.h"
+#include "support/input.h"
 #include "support/screenshot.h"
 
 #include "win32/text.h"
@@ -86,6 +87,16 @@ TEST(WindowList, NewRowsReadZeroUntilThePassFillsThemAndKeptRowsKeepTheirCells) 
     EXPECT_EQ(Cell(*form, row, kHeight), L"200");
 }
 
+int g_passTicks = 0;
+
+LRESULT CALLBACK CountPassTicks(int code, WPARAM flags, LPARAM message) {
+    const MSG& m = *reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && flags == PM_REMOVE && m.message == WM_TIMER &&
+        m.wParam == app::ids::TimerGetProcessInfo)
+        ++g_passTicks;
+    return ::CallNextHookEx(nullptr, code, flags, message);
+}
+
 TEST(WindowList, ARefreshWithNoChangeRepaintsNothingAndKeepsThePlace) {
     testing_support::ChildProcess many = testing_support::ChildProcess::Start(
         FixtureProcess::DefaultPath(),
@@ -105,7 +116,19 @@ TEST(WindowList, ARefreshWithNoChangeRepaintsNothingAndKeepsThePlace) {
     ::UpdateWindow(list.hwnd());
 
     for (int refresh = 0; refresh < 2; ++refresh) {
-        form->ButtonRefreshClick();
+        if (refresh == 0) {
+            form->ButtonRefreshClick();
+        } else { // F5, as the user refreshes; its pass then runs from its timer
+            testing_support::FocusControl(form->hwnd(), list.hwnd());
+            ::UpdateWindow(form->hwnd());
+            g_passTicks = 0;
+            const HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, &CountPassTicks, nullptr,
+                                                   ::GetCurrentThreadId());
+            testing_support::PressKey(VK_F5);
+            testing_support::WaitUntil([] { return g_passTicks > 0; }, 2000);
+            ::UnhookWindowsHookEx(hook);
+            ASSERT_EQ(g_passTicks, 1) << "F5 refreshed once";
+        }
         form->TimerGetProcessInfoTimer();
         EXPECT_FALSE(::GetUpdateRect(list.hwnd(), nullptr, FALSE)) << "nothing to repaint";
         EXPECT_EQ(ListView_GetTopIndex(list.hwnd()), top);
@@ -121,6 +144,9 @@ TEST(WindowList, ARefreshWithNoChangeRepaintsNothingAndKeepsThePlace) {
     EXPECT_EQ(ListView_GetNextItem(list.hwnd(), -1, LVNI_FOCUSED), form->SelectedRow());
     for (int i = 0; i < list.itemCount(); ++i)
         EXPECT_EQ(list.itemText(i), form->RowTitle(i)) << i;
+    form->TimerGetProcessInfoTimer();
+    testing_support::SaveScreenshotPng(form->hwnd(),
+                                       testing_support::ScreenshotPath(L"window_list_refreshed"));
 }
 
 TEST(WindowSource, FindsTheExecutableByQueryAsTheModuleListDoes) {
