@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <exception>
+#include <optional>
 #include <unordered_set>
 
 namespace inventory {
@@ -197,9 +197,11 @@ void ListRefresh::releaseUnusedIcons(const std::vector<WindowRow>& rows) {
 
 void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
     const std::vector<int> selectedBefore = view.SelectedRows();
+    const bool hasSelection =
+        !selectedBefore.empty() && static_cast<std::size_t>(selectedBefore.front()) < rows.size();
     const std::u16string remembered =
-        selectedBefore.empty() ? std::u16string()
-                               : rows[static_cast<std::size_t>(selectedBefore.front())].title;
+        hasSelection ? rows[static_cast<std::size_t>(selectedBefore.front())].title
+                     : std::u16string();
 
     std::vector<EnumeratedWindow> windows = windows_.EnumerateWindows();
     std::erase_if(windows, [](const EnumeratedWindow& w) { return !IsListedTitle(w.title); });

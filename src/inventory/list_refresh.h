@@ -48,7 +48,7 @@ class RowView {
 public:
     virtual ~RowView() = default;
 
-    // Around a batch of `changeCount` edits (never called for a refresh without changes).
+    // Around a batch of `changeCount` edits; never called when nothing changes.
     virtual void BeginEdits(int changeCount) = 0;
     virtual void EndEdits() = 0;
     virtual void InsertRow(int index, const WindowRow& row, int image) = 0;
