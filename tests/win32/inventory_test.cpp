@@ -7,6 +7,8 @@
 #include "support/input.h"
 #include "support/screenshot.h"
 
+#include "ui/controls.h"
+#include "win32/handle.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +246,20 @@ TEST(WindowList, DeleteAndRemoveTakeAllSelectedRowsUntilTheNextRefresh) {
     }
     form->ButtonRefreshClick();
     EXPECT_GE(FindRow(*form, L"PW remove B"), 0);
+}
+
+TEST(WindowSource, AnIconNoRowShowsGivesItsImageToTheNextOne) {
+    win32::UniqueImageList images(ui::CreateIconImageList(16, 4));
+    inventory::Win32Icons icons(images.get());
+    const std::u16string path = win32::U16(FixtureProcess::DefaultPath());
+    const int first = icons.AddIcon(path);
+    const int second = icons.AddIcon(path);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    icons.RemoveIcon(first);
+    EXPECT_EQ(icons.AddIcon(path), first) << "the freed place is used again";
+    EXPECT_EQ(ImageList_GetImageCount(images.get()), 2) << "the other image kept its index";
 }
 
 } // namespace
