@@ -262,4 +262,25 @@ TEST(WindowSource, AnIconNoRowShowsGivesItsImageToTheNextOne) {
     EXPECT_EQ(ImageList_GetImageCount(images.get()), 2) << "the other image kept its index";
 }
 
+TEST(WindowSource, HoldsAProcessUntilNoneOfItsWindowsIsListed) {
+    // While anyone holds an ended process, its id stays taken and it can still be opened.
+    const auto canOpen = [](DWORD pid) {
+        return win32::UniqueHandle(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid))
+                   .get() != nullptr;
+    };
+    auto window = std::make_unique<FixtureProcess>(FixtureAt(L"PW held", 10, 10, 200, 150));
+    const DWORD pid = window->pid();
+    inventory::Win32WindowSource source;
+    source.EnumerateWindows();
+    const std::optional<std::uint64_t> start = source.ProcessStartTime(pid);
+    ASSERT_TRUE(start.has_value());
+
+    window.reset();
+    EXPECT_TRUE(canOpen(pid)) << "held: the id cannot name another process yet";
+    EXPECT_EQ(source.ProcessStartTime(pid), start);
+    source.EnumerateWindows();
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return !canOpen(pid); }, 2000))
+        << "let go with its last window";
+}
+
 } // namespace
