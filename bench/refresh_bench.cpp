@@ -11,7 +11,7 @@
 // A second table times the two ways of finding a process's executable, once per process.
 // The machine may be shared: with BENCH_SAMPLES set, every case's sorted samples go to stderr,
 // to tell a slow case from a round that was preempted.
-//   refresh_bench [rounds]   (at least 15)
+//   refresh_bench [rounds]   (at least 15; 31 when not given, as a shared machine is noisy)
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "inventory/desktop_win32.h"
@@ -158,7 +158,7 @@ void ComparePathLookups(const std::vector<DWORD>& pids, int rounds) {
 
 int main(int argc, char** argv) {
     ui::InitializeUiThread();
-    const int rounds = argc > 1 ? std::max(15, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(15, std::atoi(argv[1])) : 31;
 
     auto form = testing_support::CreateTestForm();
     inventory::Win32Desktop desktop(nullptr, {[](int) { return true; }, [] { return true; }});
