@@ -173,9 +173,10 @@ services::ProgramIdentity TAppForm::serviceIdentity() const {
 }
 
 void TAppForm::TimerCheckerTimer() {
-    // Starts the check once; its thread posts kCheckerDoneMessage when it has finished.
-    if (services::TimerCheckerTick(hwnd(), serviceIdentity(), i18n::SystemLocaleName()))
-        timerChecker_.setEnabled(false);
+    // Fires once: the check runs on its own thread and posts kCheckerDoneMessage when it has
+    // finished, so nothing wakes the program while it waits.
+    timerChecker_.setEnabled(false);
+    services::TimerCheckerTick(hwnd(), serviceIdentity(), i18n::SystemLocaleName());
 }
 
 void TAppForm::CheckerDone() {

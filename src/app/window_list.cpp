@@ -2,16 +2,10 @@
 #include "app/main_window.h"
 
 #include "app/main_window_ids.h"
-#include "inventory/window_filter.h"
-#include "inventory/window_list_win32.h"
 #include "ui/message_box.h"
 #include "win32/text.h"
 
-#include <shellapi.h>
 #include <windowsx.h>
-
-#include <algorithm>
-#include <unordered_map>
 
 namespace app {
 
@@ -24,54 +18,8 @@ bool TAppForm::PozisyonHesaplaV2(inventory::WindowHandle handle, const std::wstr
 }
 
 void TAppForm::ButtonRefreshClick() {
-    const int selected = SelectedRow();
-    const std::u16string remembered = selected >= 0 ? rows_[selected].title : std::u16string();
-
-    // Redrawing is off while the rows are rebuilt, so the list never flickers.
-    listView1_.setRedraw(false);
-    rows_.clear();
-    ImageList_RemoveAll(imageList16Temp_.get());
-
-    inventory::ExePathLookup paths;
-    const std::vector<inventory::ListedWindow> windows = inventory::ListWindows(paths);
-    // Windows of one executable share its icon: the shell is asked once per path.
-    std::unordered_map<std::wstring, int> iconIndex;
-    for (const inventory::ListedWindow& window : windows) {
-        int image = -1;
-        if (!window.exePath.empty()) {
-            const auto known = iconIndex.find(window.exePath);
-            if (known != iconIndex.end()) {
-                image = known->second;
-            } else {
-                SHFILEINFOW info{};
-                if (::SHGetFileInfoW(window.exePath.c_str(), 0, &info, sizeof(info),
-                                     SHGFI_ICON | SHGFI_SMALLICON) &&
-                    info.hIcon != nullptr) {
-                    win32::UniqueIcon icon(info.hIcon);
-                    image = ImageList_AddIcon(imageList16Temp_.get(), icon.get());
-                }
-                iconIndex.emplace(window.exePath, image);
-            }
-        }
-        WindowRow row;
-        row.title = win32::U16(window.title);
-        row.filename = win32::U16(window.exePath);
-        row.handle = window.handle;
-        rows_.append(std::move(row), image);
-    }
-
+    rows_.refresh();
     timerGetProcessInfo_.setEnabled(true);
-
-    const auto& all = rows_.all();
-    const auto match = std::find_if(all.begin(), all.end(),
-                                    [&](const WindowRow& r) { return r.title == remembered; });
-    int reselect = match != all.end() ? static_cast<int>(match - all.begin()) : -1;
-    if (reselect < 0 && !all.empty())
-        reselect = 0;
-    if (reselect >= 0)
-        listView1_.selectAndFocus(reselect);
-    listView1_.setRedraw(true);
-    ::InvalidateRect(listView1_.hwnd(), nullptr, TRUE);
 }
 
 void TAppForm::CheckBox1Click() {
@@ -80,18 +28,7 @@ void TAppForm::CheckBox1Click() {
 
 void TAppForm::TimerGetProcessInfoTimer() {
     timerGetProcessInfo_.setEnabled(false);
-    for (int row = 0; row < rows_.count(); ++row) {
-        try {
-            const WindowRow& r = rows_[row];
-            if (!inventory::IsListedTitle(r.title))
-                continue;
-            if (!inventory::PozisyonHesaplaV2(*desktop_, CurrentGeometry, r.handle, r.title))
-                continue;
-            rows_.setGeometry(row, CurrentGeometry);
-        } catch (const std::exception&) {
-            rows_.clearGeometry(row);
-        }
-    }
+    rows_.measure(*desktop_, CurrentGeometry);
 }
 
 void TAppForm::ListView1Click() {

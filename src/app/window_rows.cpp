@@ -1,23 +1,28 @@
 #include "app/window_rows.h"
 
-#include "core/text.h"
 #include "win32/text.h"
 
 namespace app {
 
-void WindowRows::clear() {
-    list_.deleteAllItems();
-    rows_.clear();
+namespace {
+
+// Up to this many edits the list view repaints just the rows it changed; more are made with
+// redrawing off and one repaint after, so a long list never flickers.
+constexpr int kEditsPaintedOneByOne = 8;
+
+} // namespace
+
+void WindowRows::refresh() {
+    if (!refresh_) {
+        icons_ = std::make_unique<inventory::Win32Icons>(
+            ListView_GetImageList(list_.hwnd(), LVSIL_SMALL));
+        refresh_ = std::make_unique<inventory::ListRefresh>(windows_, *icons_);
+    }
+    refresh_->Refresh(rows_, *this);
 }
 
-int WindowRows::append(WindowRow row, int image) {
-    const int index = list_.appendItem(win32::W(row.title), image);
-    rows_.insert(rows_.begin() + index, std::move(row));
-    list_.setItemText(index, kFilename, win32::W(rows_[static_cast<std::size_t>(index)].filename));
-    writeGeometryCells(index);
-    list_.setItemText(index, kHandle,
-                      win32::W(core::IntToText(rows_[static_cast<std::size_t>(index)].handle)));
-    return index;
+void WindowRows::measure(inventory::Desktop& desktop, inventory::WindowGeometry& current) {
+    inventory::MeasureRows(desktop, current, rows_, *this);
 }
 
 void WindowRows::erase(int row) {
@@ -27,30 +32,79 @@ void WindowRows::erase(int row) {
 
 void WindowRows::setHandle(int row, inventory::WindowHandle handle) {
     rows_[static_cast<std::size_t>(row)].handle = handle;
-    list_.setItemText(row, kHandle, win32::W(core::IntToText(handle)));
+    list_.setItemText(row, kHandle, win32::W(inventory::HandleText(handle)));
 }
 
 void WindowRows::setGeometry(int row, const inventory::WindowGeometry& geometry) {
-    WindowRow& r = rows_[static_cast<std::size_t>(row)];
-    r.left = core::IntToText(geometry.Left);
-    r.top = core::IntToText(geometry.Top);
-    r.width = core::IntToText(geometry.Width);
-    r.height = core::IntToText(geometry.Height);
-    writeGeometryCells(row);
+    inventory::SetRowGeometry(rows_, *this, row, geometry);
 }
 
 void WindowRows::clearGeometry(int row) {
-    WindowRow& r = rows_[static_cast<std::size_t>(row)];
-    r.left = r.top = r.width = r.height = u"";
-    writeGeometryCells(row);
+    inventory::ClearRowGeometry(rows_, *this, row);
 }
 
-void WindowRows::writeGeometryCells(int row) {
-    const WindowRow& r = rows_[static_cast<std::size_t>(row)];
-    list_.setItemText(row, kLeft, win32::W(r.left));
-    list_.setItemText(row, kTop, win32::W(r.top));
-    list_.setItemText(row, kWidth, win32::W(r.width));
-    list_.setItemText(row, kHeight, win32::W(r.height));
+void WindowRows::BeginEdits(int changeCount) {
+    if (changeCount > kEditsPaintedOneByOne && !redrawHeld_) {
+        list_.setRedraw(false);
+        redrawHeld_ = true;
+    }
+}
+
+void WindowRows::EndEdits() {
+    if (!redrawHeld_)
+        return;
+    redrawHeld_ = false;
+    list_.setRedraw(true);
+    ::InvalidateRect(list_.hwnd(), nullptr, TRUE);
+}
+
+void WindowRows::InsertRow(int index, const WindowRow& row, int image) {
+    const std::wstring title = win32::W(row.title);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = index;
+    item.pszText = const_cast<wchar_t*>(title.c_str());
+    item.iImage = image;
+    const int at = static_cast<int>(
+        ::SendMessageW(list_.hwnd(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    list_.setItemText(at, kFilename, win32::W(row.filename));
+    list_.setItemText(at, kLeft, win32::W(row.left));
+    list_.setItemText(at, kTop, win32::W(row.top));
+    list_.setItemText(at, kWidth, win32::W(row.width));
+    list_.setItemText(at, kHeight, win32::W(row.height));
+    list_.setItemText(at, kHandle, win32::W(inventory::HandleText(row.handle)));
+}
+
+void WindowRows::EraseRow(int index) {
+    list_.deleteItem(index);
+}
+
+void WindowRows::SetCell(int index, Column column, std::u16string_view text) {
+    list_.setItemText(index, column, win32::W(text));
+}
+
+void WindowRows::SetImage(int index, int image) {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = index;
+    item.iImage = image;
+    ::SendMessageW(list_.hwnd(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+std::vector<int> WindowRows::SelectedRows() {
+    return list_.selectedItems();
+}
+
+int WindowRows::FocusedRow() {
+    return ListView_GetNextItem(list_.hwnd(), -1, LVNI_FOCUSED);
+}
+
+void WindowRows::SetSelected(int index, bool selected) {
+    list_.setSelected(index, selected);
+}
+
+void WindowRows::SetFocused(int index) {
+    ListView_SetItemState(list_.hwnd(), index, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
 } // namespace app

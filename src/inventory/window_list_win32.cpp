@@ -1,13 +1,13 @@
 #include "inventory/window_list_win32.h"
 
 #include "inventory/desktop_win32.h"
-#include "inventory/window_filter.h"
-#include "win32/handle.h"
 #include "win32/text.h"
 
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <exception>
+#include <unordered_set>
 
 namespace inventory {
 
@@ -23,44 +23,20 @@ std::wstring GetProcessExePath(DWORD processId) {
     return module.szExePath;
 }
 
-std::wstring ExePathLookup::bareNameFromSnapshot(DWORD processId) {
-    if (!snapshotTaken_) {
-        snapshotTaken_ = true;
-        win32::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-        if (snapshot) {
-            PROCESSENTRY32W entry{};
-            entry.dwSize = sizeof(entry);
-            for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
-                 more = ::Process32NextW(snapshot.get(), &entry)) {
-                entry.szExeFile[MAX_PATH - 1] = L'\0';
-                snapshotNames_.emplace(entry.th32ProcessID, entry.szExeFile);
-            }
-        }
-    }
-    const auto found = snapshotNames_.find(processId);
-    return found == snapshotNames_.end() ? std::wstring() : found->second;
-}
-
-std::wstring ExePathLookup::GetWindowExePath(HWND hwnd) {
-    if (hwnd == nullptr)
+std::wstring QueryProcessImagePath(HANDLE process) {
+    // The longest path the system can give; the module list stops at MAX_PATH.
+    std::wstring path(32768, L'\0');
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!::QueryFullProcessImageNameW(process, 0, path.data(), &length))
         return {};
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(hwnd, &processId);
-    const auto known = paths_.find(processId);
-    if (known != paths_.end())
-        return known->second;
-    std::wstring path = GetProcessExePath(processId);
-    if (path.empty())
-        path = bareNameFromSnapshot(processId);
-    paths_.emplace(processId, path);
+    path.resize(length);
     return path;
 }
 
 namespace {
 
 struct Enumeration {
-    ExePathLookup* paths;
-    std::vector<ListedWindow>* windows;
+    std::vector<EnumeratedWindow>* windows;
     std::exception_ptr error;
 };
 
@@ -69,10 +45,9 @@ BOOL CALLBACK ListWindowsProc(HWND hwnd, LPARAM param) noexcept {
     try {
         if (!::IsWindowVisible(hwnd) || ::GetWindow(hwnd, GW_OWNER) != nullptr)
             return TRUE;
-        const std::wstring title = win32::WindowText(hwnd);
-        if (!IsListedTitle(win32::U16(title)))
-            return TRUE;
-        state->windows->push_back({title, state->paths->GetWindowExePath(hwnd), ToHandle(hwnd)});
+        DWORD processId = 0;
+        ::GetWindowThreadProcessId(hwnd, &processId);
+        state->windows->push_back({ToHandle(hwnd), win32::U16(win32::WindowText(hwnd)), processId});
     } catch (...) {
         // Kept and raised again once EnumWindows has returned.
         state->error = std::current_exception();
@@ -83,13 +58,97 @@ BOOL CALLBACK ListWindowsProc(HWND hwnd, LPARAM param) noexcept {
 
 } // namespace
 
-std::vector<ListedWindow> ListWindows(ExePathLookup& paths) {
-    std::vector<ListedWindow> windows;
-    Enumeration state{&paths, &windows, nullptr};
+std::vector<EnumeratedWindow> Win32WindowSource::EnumerateWindows() {
+    std::vector<EnumeratedWindow> windows;
+    Enumeration state{&windows, nullptr};
     ::EnumWindows(&ListWindowsProc, reinterpret_cast<LPARAM>(&state));
     if (state.error)
         std::rethrow_exception(state.error);
+
+    // A process none of whose windows is listed now is let go: it may have ended, and its id
+    // must become free for the system again.
+    std::unordered_set<ProcessId> listed;
+    for (const EnumeratedWindow& window : windows)
+        listed.insert(window.processId);
+    std::erase_if(held_, [&](const auto& entry) { return listed.count(entry.first) == 0; });
+    namesRead_ = false;
+    bareNames_.clear();
     return windows;
+}
+
+std::optional<std::uint64_t> Win32WindowSource::ProcessStartTime(ProcessId process) {
+    if (process == 0)
+        return std::nullopt;
+    if (const auto known = held_.find(process); known != held_.end())
+        return known->second.startTime;
+    win32::UniqueHandle handle(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    if (!handle || !::GetProcessTimes(handle.get(), &creation, &exit, &kernel, &user))
+        return std::nullopt;
+    const std::uint64_t start =
+        (std::uint64_t{creation.dwHighDateTime} << 32) | creation.dwLowDateTime;
+    held_.emplace(process, HeldProcess{std::move(handle), start});
+    return start;
+}
+
+std::u16string Win32WindowSource::ProcessExePath(ProcessId process) {
+    // Id 0 is no process here (the window is gone): a module snapshot of 0 would be our own.
+    if (process == 0)
+        return {};
+    std::wstring path;
+    if (const auto known = held_.find(process); known != held_.end()) {
+        path = QueryProcessImagePath(known->second.handle.get());
+    } else {
+        win32::UniqueHandle handle(
+            ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+        if (handle)
+            path = QueryProcessImagePath(handle.get());
+    }
+    if (path.empty())
+        path = GetProcessExePath(process);
+    if (path.empty())
+        path = bareName(process);
+    return win32::U16(path);
+}
+
+std::wstring Win32WindowSource::bareName(ProcessId process) {
+    if (!namesRead_) {
+        namesRead_ = true;
+        win32::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        if (snapshot) {
+            PROCESSENTRY32W entry{};
+            entry.dwSize = sizeof(entry);
+            for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+                 more = ::Process32NextW(snapshot.get(), &entry)) {
+                entry.szExeFile[MAX_PATH - 1] = L'\0';
+                bareNames_.emplace(entry.th32ProcessID, entry.szExeFile);
+            }
+        }
+    }
+    const auto found = bareNames_.find(process);
+    return found == bareNames_.end() ? std::wstring() : found->second;
+}
+
+int Win32Icons::AddIcon(std::u16string_view path) {
+    const std::wstring file = win32::W(path);
+    SHFILEINFOW info{};
+    if (!::SHGetFileInfoW(file.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) ||
+        info.hIcon == nullptr)
+        return -1;
+    win32::UniqueIcon icon(info.hIcon);
+    if (!free_.empty()) {
+        const int image = ImageList_ReplaceIcon(images_, free_.back(), icon.get());
+        if (image >= 0) {
+            free_.pop_back();
+            return image;
+        }
+    }
+    return ImageList_AddIcon(images_, icon.get());
+}
+
+void Win32Icons::RemoveIcon(int image) {
+    if (image >= 0)
+        free_.push_back(image);
 }
 
 } // namespace inventory

@@ -4,12 +4,11 @@
 
 namespace services {
 
-bool TimerCheckerTick(HWND mainWindow, const ProgramIdentity& identity,
+void TimerCheckerTick(HWND mainWindow, const ProgramIdentity& identity,
                       std::u16string systemLocaleName) {
     TimerCheckerTimer(ProgramChecker(),
                       ProgramCheckerIdentity(identity.appTitle, identity.versionText),
                       SystemCheckerPorts(std::move(systemLocaleName)), mainWindow);
-    return true;
 }
 
 UpdateCheckDone CheckerDoneMessage(HWND mainWindow, const ProgramIdentity& identity) {

@@ -18,9 +18,9 @@ struct ProgramIdentity {
     std::u16string productName; // ProductName
 };
 
-// TimerChecker's tick: starts the check once. Returns true: the caller disables the timer for
-// good, and waits for kCheckerDoneMessage instead of polling.
-bool TimerCheckerTick(HWND mainWindow, const ProgramIdentity& identity,
+// TimerChecker's one tick: starts the check. The caller waits for kCheckerDoneMessage instead
+// of polling.
+void TimerCheckerTick(HWND mainWindow, const ProgramIdentity& identity,
                       std::u16string systemLocaleName);
 
 // kCheckerDoneMessage: the menu item's new state, and the notice when one is due (the main

@@ -29,12 +29,94 @@ WindowHandle FakeDesktop::Add(std::u16string title, Rect rect, Borders borders) 
     window.restoredRect = rect;
     window.borders = borders;
     windows_.emplace(handle, window);
+    order_.insert(order_.begin(), handle);
     return handle;
+}
+
+WindowHandle FakeDesktop::AddOf(ProcessId process, std::u16string title, Rect rect) {
+    const WindowHandle handle = Add(std::move(title), rect);
+    windows_.at(handle).process = process;
+    return handle;
+}
+
+void FakeDesktop::Close(WindowHandle window) {
+    windows_.erase(window);
+    std::erase(order_, window);
+}
+
+void FakeDesktop::Raise(WindowHandle window) {
+    std::erase(order_, window);
+    order_.insert(order_.begin(), window);
+}
+
+ProcessId FakeDesktop::StartProcess(std::u16string exePath, ProcessId id) {
+    if (id == 0)
+        id = nextProcess_++;
+    processes_[id] = FakeProcess{++clock_, std::move(exePath), true};
+    return id;
+}
+
+void FakeDesktop::EndProcess(ProcessId id) {
+    processes_.erase(id);
+    std::vector<WindowHandle> gone;
+    for (const auto& [handle, window] : windows_)
+        if (window.process == id)
+            gone.push_back(handle);
+    for (WindowHandle handle : gone)
+        Close(handle);
+}
+
+std::vector<inventory::EnumeratedWindow> FakeDesktop::EnumerateWindows() {
+    std::vector<inventory::EnumeratedWindow> windows;
+    for (WindowHandle handle : order_) {
+        const FakeWindow& w = windows_.at(handle);
+        windows.push_back({handle, w.title, w.process});
+    }
+    return windows;
+}
+
+std::optional<std::uint64_t> FakeDesktop::ProcessStartTime(ProcessId process) {
+    const auto found = processes_.find(process);
+    if (found == processes_.end() || !found->second.queryable)
+        return std::nullopt;
+    return found->second.startTime;
+}
+
+std::u16string FakeDesktop::ProcessExePath(ProcessId process) {
+    ++exePathQueries_;
+    const auto found = processes_.find(process);
+    return found == processes_.end() ? std::u16string() : found->second.exePath;
+}
+
+int FakeIcons::AddIcon(std::u16string_view path) {
+    ++added_;
+    if (noIcon.count(std::u16string(path)) != 0)
+        return -1;
+    int image = next_;
+    if (!free_.empty()) {
+        image = free_.back();
+        free_.pop_back();
+    } else {
+        ++next_;
+    }
+    live_.emplace(image, path);
+    return image;
+}
+
+void FakeIcons::RemoveIcon(int image) {
+    if (live_.erase(image) != 0)
+        free_.push_back(image);
+}
+
+std::u16string FakeIcons::PathOf(int image) const {
+    const auto found = live_.find(image);
+    return found == live_.end() ? std::u16string() : found->second;
 }
 
 WindowHandle FakeDesktop::Reopen(WindowHandle window) {
     FakeWindow copy = windows_.at(window);
     windows_.erase(window);
+    std::erase(order_, window);
     const WindowHandle handle = Add(copy.title, copy.rect, copy.borders);
     windows_.at(handle) = copy;
     return handle;

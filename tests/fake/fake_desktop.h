@@ -1,18 +1,24 @@
 // A desktop in memory for the window algorithms' tests. It shows what Wine cannot: invisible
 // borders (even uneven ones), composition switched off, windows that enforce a minimum size,
 // minimised windows at -32000, windows that close, reopen or change title, programs whose
-// window appears some time after they start, and ticks that fire inside a wait.
+// window appears some time after they start, and ticks that fire inside a wait. It also lists
+// its windows in a stacking order with their processes, as a refresh of the window list reads
+// them, and processes can end and have their ids given to new ones.
 #pragma once
 
 #include "inventory/desktop.h"
+#include "inventory/window_source.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace fake {
 
+using inventory::ProcessId;
 using inventory::Rect;
 using inventory::WindowHandle;
 
@@ -31,6 +37,13 @@ struct FakeWindow {
     bool iconic = false;
     bool frameReadable = true;
     bool hung = false; // placements and restores never take effect: it does not answer
+    ProcessId process = 0;
+};
+
+struct FakeProcess {
+    std::uint64_t startTime = 0;
+    std::u16string exePath;
+    bool queryable = true; // false: even limited query rights are denied
 };
 
 struct Placement {
@@ -39,17 +52,30 @@ struct Placement {
     inventory::PlaceOptions options;
 };
 
-class FakeDesktop final : public inventory::Desktop {
+class FakeDesktop final : public inventory::Desktop, public inventory::WindowSource {
 public:
     bool composition = true;
 
     WindowHandle Add(std::u16string title, Rect rect, Borders borders = {});
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }
     bool Exists(WindowHandle window) const { return windows_.count(window) != 0; }
-    void Close(WindowHandle window) { windows_.erase(window); }
+    void Close(WindowHandle window);
     // The same window again under a new handle (an application restarted).
     WindowHandle Reopen(WindowHandle window);
     void Minimize(WindowHandle window);
+    // Brings the window to the top of the stacking order, where the enumeration starts.
+    void Raise(WindowHandle window);
+    // The stacking order, top first: the order in which windows are enumerated.
+    const std::vector<WindowHandle>& order() const { return order_; }
+
+    // Starts a process (under `id` when it is not 0, as the system may give an ended process's
+    // id to a new one); each start has a later start time.
+    ProcessId StartProcess(std::u16string exePath, ProcessId id = 0);
+    // Ends the process and closes its windows.
+    void EndProcess(ProcessId id);
+    FakeProcess& GetProcess(ProcessId id) { return processes_.at(id); }
+    // A window of a process (Add gives windows no process).
+    WindowHandle AddOf(ProcessId process, std::u16string title, Rect rect);
 
     // StartProgram(path) opens this window `appearAfterMs` later (counted in waited time).
     void RegisterProgram(std::u16string path, std::u16string title, Rect rect,
@@ -76,6 +102,12 @@ public:
     bool Wait(int milliseconds) override;
     bool ProcessMessages() override;
 
+    // The enumeration.
+    std::vector<inventory::EnumeratedWindow> EnumerateWindows() override;
+    std::optional<std::uint64_t> ProcessStartTime(ProcessId process) override;
+    std::u16string ProcessExePath(ProcessId process) override;
+    int exePathQueries() const { return exePathQueries_; }
+
     // From now on every wait reports that the program is closing.
     void Close() { closing_ = true; }
 
@@ -94,6 +126,11 @@ private:
 
     WindowHandle next_ = 0x10010;
     std::map<WindowHandle, FakeWindow> windows_; // ordered by handle: lookups are deterministic
+    std::vector<WindowHandle> order_;
+    std::map<ProcessId, FakeProcess> processes_;
+    ProcessId nextProcess_ = 100;
+    std::uint64_t clock_ = 1000;
+    int exePathQueries_ = 0;
     std::map<std::u16string, Program> programs_;
     std::vector<Pending> pending_;
     std::vector<std::function<void()>> nested_;
@@ -102,6 +139,25 @@ private:
     int waitedMs_ = 0;
     int restores_ = 0;
     bool closing_ = false;
+};
+
+// The list's images: an index per icon added, and indexes of removed icons given out again.
+class FakeIcons final : public inventory::IconSource {
+public:
+    int AddIcon(std::u16string_view path) override;
+    void RemoveIcon(int image) override;
+    // The file whose icon an image shows; empty for a free or unknown index.
+    std::u16string PathOf(int image) const;
+    int added() const { return added_; }
+    int liveCount() const { return static_cast<int>(live_.size()); }
+    // Files without an icon.
+    std::set<std::u16string> noIcon;
+
+private:
+    std::map<int, std::u16string> live_;
+    std::vector<int> free_;
+    int next_ = 0;
+    int added_ = 0;
 };
 
 } // namespace fake

@@ -1,11 +1,19 @@
 // The window list against real fixture windows under Wine.
 #include "app/main_window_ids.h"
 #include "inventory/desktop_win32.h"
+#include "inventory/window_list_win32.h"
 #include "support/app_form.h"
 #include "support/harness.h"
+#include "support/input.h"
 #include "support/screenshot.h"
 
+#include "ui/controls.h"
+#include "win32/handle.h"
+#include "win32/text.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,14 +63,22 @@ TEST(WindowList, ListsVisibleUnownedTitledWindowsWithTheirExecutable) {
                                        testing_support::ScreenshotPath(L"window_list"));
 }
 
-TEST(WindowList, GeometryCellsReadZeroUntilThePassFillsThem) {
-    FixtureProcess window(FixtureAt(L"PW geometry", 120, 130, 300, 200));
+TEST(WindowList, NewRowsReadZeroUntilThePassFillsThemAndKeptRowsKeepTheirCells) {
+    FixtureProcess kept(FixtureAt(L"PW geometry kept", 20, 30, 240, 160));
     auto form = CreateTestForm();
+    form->ButtonRefreshClick();
+    form->TimerGetProcessInfoTimer();
+    FixtureProcess window(FixtureAt(L"PW geometry", 120, 130, 300, 200));
     form->ButtonRefreshClick();
     const int row = FindRow(*form, L"PW geometry");
     ASSERT_GE(row, 0);
     for (int column : {kLeft, kTop, kWidth, kHeight})
         EXPECT_EQ(Cell(*form, row, column), L"0");
+    // What stayed shows what it showed, not a "0" that the pass would overwrite at once.
+    const int keptRow = FindRow(*form, L"PW geometry kept");
+    ASSERT_GE(keptRow, 0);
+    EXPECT_EQ(Cell(*form, keptRow, kLeft), L"20");
+    EXPECT_EQ(Cell(*form, keptRow, kHeight), L"160");
     EXPECT_TRUE(form->TimerGetProcessInfo().enabled());
 
     form->TimerGetProcessInfoTimer();
@@ -71,6 +87,91 @@ TEST(WindowList, GeometryCellsReadZeroUntilThePassFillsThem) {
     EXPECT_EQ(Cell(*form, row, kTop), L"130");
     EXPECT_EQ(Cell(*form, row, kWidth), L"300");
     EXPECT_EQ(Cell(*form, row, kHeight), L"200");
+}
+
+int g_passTicks = 0;
+
+LRESULT CALLBACK CountPassTicks(int code, WPARAM flags, LPARAM message) {
+    const MSG& m = *reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && flags == PM_REMOVE && m.message == WM_TIMER &&
+        m.wParam == app::ids::TimerGetProcessInfo)
+        ++g_passTicks;
+    return ::CallNextHookEx(nullptr, code, flags, message);
+}
+
+TEST(WindowList, ARefreshWithNoChangeRepaintsNothingAndKeepsThePlace) {
+    testing_support::ChildProcess many = testing_support::ChildProcess::Start(
+        FixtureProcess::DefaultPath(),
+        {L"--title", L"PW many", L"--windows", L"40", L"--rect", L"10,10,200,150"});
+    ASSERT_NE(many.waitForWindow(L"PW many 40"), nullptr);
+    auto form = CreateTestForm();
+    form->ButtonRefreshClick();
+    form->TimerGetProcessInfoTimer();
+    ui::ListView& list = form->ListView1();
+    const int row = FindRow(*form, L"PW many 30");
+    ASSERT_GT(row, 0);
+    ListView_EnsureVisible(list.hwnd(), list.itemCount() - 1, FALSE);
+    SelectRows(*form, {row});
+    ListView_SetItemState(list.hwnd(), row, LVIS_FOCUSED, LVIS_FOCUSED);
+    const int top = ListView_GetTopIndex(list.hwnd());
+    ASSERT_GT(top, 0) << "the list must be scrolled for this test";
+    ::UpdateWindow(list.hwnd());
+
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        if (refresh == 0) {
+            form->ButtonRefreshClick();
+        } else { // F5, as the user refreshes; its pass then runs from its timer
+            testing_support::FocusControl(form->hwnd(), list.hwnd());
+            ::UpdateWindow(form->hwnd());
+            g_passTicks = 0;
+            const HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, &CountPassTicks, nullptr,
+                                                   ::GetCurrentThreadId());
+            testing_support::PressKey(VK_F5);
+            testing_support::WaitUntil([] { return g_passTicks > 0; }, 2000);
+            ::UnhookWindowsHookEx(hook);
+            ASSERT_EQ(g_passTicks, 1) << "F5 refreshed once";
+        }
+        form->TimerGetProcessInfoTimer();
+        EXPECT_FALSE(::GetUpdateRect(list.hwnd(), nullptr, FALSE)) << "nothing to repaint";
+        EXPECT_EQ(ListView_GetTopIndex(list.hwnd()), top);
+        EXPECT_EQ(list.selectedItems(), std::vector<int>{row});
+        EXPECT_EQ(ListView_GetNextItem(list.hwnd(), -1, LVNI_FOCUSED), row);
+    }
+
+    // A window that opens is inserted at its place, and the selection follows its title.
+    FixtureProcess opened(FixtureAt(L"PW many opened", 40, 40, 200, 150));
+    form->ButtonRefreshClick();
+    ASSERT_EQ(list.selectedCount(), 1);
+    EXPECT_EQ(form->RowTitle(form->SelectedRow()), L"PW many 30");
+    EXPECT_EQ(ListView_GetNextItem(list.hwnd(), -1, LVNI_FOCUSED), form->SelectedRow());
+    for (int i = 0; i < list.itemCount(); ++i)
+        EXPECT_EQ(list.itemText(i), form->RowTitle(i)) << i;
+    form->TimerGetProcessInfoTimer();
+    testing_support::SaveScreenshotPng(form->hwnd(),
+                                       testing_support::ScreenshotPath(L"window_list_refreshed"));
+}
+
+TEST(WindowSource, FindsTheExecutableByQueryAsTheModuleListDoes) {
+    FixtureProcess window(FixtureAt(L"PW source", 10, 10, 200, 150));
+    inventory::Win32WindowSource source;
+    const auto windows = source.EnumerateWindows();
+    const auto listed = std::find_if(windows.begin(), windows.end(), [&](const auto& w) {
+        return w.handle == ToHandle(window.window());
+    });
+    ASSERT_NE(listed, windows.end());
+    EXPECT_EQ(listed->title, u"PW source");
+    EXPECT_EQ(listed->processId, window.pid());
+
+    for (const DWORD pid : {window.pid(), ::GetCurrentProcessId()}) {
+        const std::optional<std::uint64_t> start = source.ProcessStartTime(pid);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_EQ(source.ProcessStartTime(pid), start) << "one process, one start";
+        const std::wstring modules = inventory::GetProcessExePath(pid);
+        ASSERT_FALSE(modules.empty());
+        EXPECT_EQ(win32::W(source.ProcessExePath(pid)), modules);
+    }
+    EXPECT_EQ(source.ProcessStartTime(0), std::nullopt);
+    EXPECT_EQ(source.ProcessExePath(0), u"") << "not our own executable";
 }
 
 TEST(WindowList, SelectionFollowsTheTitleAcrossARebuild) {
@@ -145,6 +246,41 @@ TEST(WindowList, DeleteAndRemoveTakeAllSelectedRowsUntilTheNextRefresh) {
     }
     form->ButtonRefreshClick();
     EXPECT_GE(FindRow(*form, L"PW remove B"), 0);
+}
+
+TEST(WindowSource, AnIconNoRowShowsGivesItsImageToTheNextOne) {
+    win32::UniqueImageList images(ui::CreateIconImageList(16, 4));
+    inventory::Win32Icons icons(images.get());
+    const std::u16string path = win32::U16(FixtureProcess::DefaultPath());
+    const int first = icons.AddIcon(path);
+    const int second = icons.AddIcon(path);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    icons.RemoveIcon(first);
+    EXPECT_EQ(icons.AddIcon(path), first) << "the freed place is used again";
+    EXPECT_EQ(ImageList_GetImageCount(images.get()), 2) << "the other image kept its index";
+}
+
+TEST(WindowSource, HoldsAProcessUntilNoneOfItsWindowsIsListed) {
+    // While anyone holds an ended process, its id stays taken and it can still be opened.
+    const auto canOpen = [](DWORD pid) {
+        return win32::UniqueHandle(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid))
+                   .get() != nullptr;
+    };
+    auto window = std::make_unique<FixtureProcess>(FixtureAt(L"PW held", 10, 10, 200, 150));
+    const DWORD pid = window->pid();
+    inventory::Win32WindowSource source;
+    source.EnumerateWindows();
+    const std::optional<std::uint64_t> start = source.ProcessStartTime(pid);
+    ASSERT_TRUE(start.has_value());
+
+    window.reset();
+    EXPECT_TRUE(canOpen(pid)) << "held: the id cannot name another process yet";
+    EXPECT_EQ(source.ProcessStartTime(pid), start);
+    source.EnumerateWindows();
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return !canOpen(pid); }, 2000))
+        << "let go with its last window";
 }
 
 } // namespace

@@ -304,4 +304,20 @@ TEST(MainWindow, ExitAndTheCloseBoxEndTheWindow) {
     }
 }
 
+TEST(MainWindow, NoTimerRunsWhileTheProgramWaitsForTheUser) {
+    auto form = testing_support::CreateTestForm(true);
+    // The checker's first tick is its last; the geometry pass runs once after the refresh.
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] { return !form->TimerChecker().enabled() && !form->TimerGetProcessInfo().enabled(); },
+        5000));
+    testing_support::WaitUntil([] { return false; }, 300);
+    for (const ui::Timer* timer :
+         {&form->TimerStart(), &form->TimerAutoStart(), &form->TimerChecker(),
+          &form->TimerGetProcessInfo(), &form->TimerAutoRefresh(), &form->TimerLock()})
+        EXPECT_FALSE(timer->enabled()) << timer->id();
+    // No tick is pending for the window either.
+    MSG message;
+    EXPECT_FALSE(::PeekMessageW(&message, form->hwnd(), WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
 } // namespace

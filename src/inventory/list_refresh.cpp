@@ -1,0 +1,287 @@
+#include "inventory/list_refresh.h"
+
+#include "core/scope.h"
+#include "core/text.h"
+#include "inventory/window_filter.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <optional>
+#include <unordered_set>
+
+namespace inventory {
+
+namespace {
+
+void SetText(std::u16string& cell, RowView& view, int index, Column column, std::u16string text) {
+    if (cell == text)
+        return;
+    cell = std::move(text);
+    view.SetCell(index, column, cell);
+}
+
+void SetGeometryTexts(std::vector<WindowRow>& rows, RowView& view, int index, std::u16string left,
+                      std::u16string top, std::u16string width, std::u16string height) {
+    WindowRow& row = rows[static_cast<std::size_t>(index)];
+    SetText(row.left, view, index, kLeft, std::move(left));
+    SetText(row.top, view, index, kTop, std::move(top));
+    SetText(row.width, view, index, kWidth, std::move(width));
+    SetText(row.height, view, index, kHeight, std::move(height));
+    row.carried = false;
+}
+
+} // namespace
+
+std::u16string HandleText(WindowHandle handle) {
+    return core::IntToText(handle);
+}
+
+void SetRowGeometry(std::vector<WindowRow>& rows, RowView& view, int index,
+                    const WindowGeometry& geometry) {
+    SetGeometryTexts(rows, view, index, core::IntToText(geometry.Left),
+                     core::IntToText(geometry.Top), core::IntToText(geometry.Width),
+                     core::IntToText(geometry.Height));
+}
+
+void ClearRowGeometry(std::vector<WindowRow>& rows, RowView& view, int index) {
+    SetGeometryTexts(rows, view, index, u"", u"", u"", u"");
+}
+
+void MeasureRows(Desktop& desktop, WindowGeometry& current, std::vector<WindowRow>& rows,
+                 RowView& view) {
+    // Every row is measured first and written after, so that the writes can be made as one
+    // batch; nothing runs in between, so the result is that of measuring and writing row by row.
+    using Cells = std::array<std::u16string, 4>;
+    std::vector<std::optional<Cells>> targets(rows.size());
+    int changeCount = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const WindowRow& row = rows[i];
+        try {
+            if (!IsListedTitle(row.title))
+                continue;
+            if (PozisyonHesaplaV2(desktop, current, row.handle, row.title))
+                targets[i] = Cells{core::IntToText(current.Left), core::IntToText(current.Top),
+                                   core::IntToText(current.Width), core::IntToText(current.Height)};
+            else if (row.carried)
+                targets[i] = Cells{u"0", u"0", u"0", u"0"};
+        } catch (const std::exception&) {
+            targets[i] = Cells{};
+        }
+        if (targets[i])
+            changeCount += ((*targets[i])[0] != row.left) + ((*targets[i])[1] != row.top) +
+                           ((*targets[i])[2] != row.width) + ((*targets[i])[3] != row.height);
+    }
+    if (changeCount == 0) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (targets[i])
+                rows[i].carried = false;
+        return;
+    }
+    view.BeginEdits(changeCount);
+    const core::ScopeExit endEdits([&] { view.EndEdits(); });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!targets[i])
+            continue;
+        const int index = static_cast<int>(i);
+        try {
+            Cells& cells = *targets[i];
+            SetGeometryTexts(rows, view, index, std::move(cells[0]), std::move(cells[1]),
+                             std::move(cells[2]), std::move(cells[3]));
+        } catch (const std::exception&) {
+            ClearRowGeometry(rows, view, index);
+        }
+    }
+}
+
+std::vector<int> MatchRows(const std::vector<WindowHandle>& oldHandles,
+                           const std::vector<WindowHandle>& newHandles) {
+    std::unordered_map<WindowHandle, int> oldIndex;
+    for (int i = 0; i < static_cast<int>(oldHandles.size()); ++i)
+        oldIndex.emplace(oldHandles[static_cast<std::size_t>(i)], i);
+
+    // Each new row's candidate: the old row of its handle, taken at most once.
+    std::vector<int> candidate(newHandles.size(), -1);
+    std::vector<bool> taken(oldHandles.size(), false);
+    for (std::size_t i = 0; i < newHandles.size(); ++i) {
+        const auto found = oldIndex.find(newHandles[i]);
+        if (found == oldIndex.end() || taken[static_cast<std::size_t>(found->second)])
+            continue;
+        taken[static_cast<std::size_t>(found->second)] = true;
+        candidate[i] = found->second;
+    }
+
+    // The longest run of candidates whose old indexes increase (patience sorting): those rows
+    // stay where they are; every other candidate is erased and inserted at its new place.
+    std::vector<std::size_t> tails;                                 // new index ending each run
+    std::vector<std::size_t> previous(newHandles.size(), SIZE_MAX); // link to the run's last
+    for (std::size_t i = 0; i < newHandles.size(); ++i) {
+        if (candidate[i] < 0)
+            continue;
+        const auto at =
+            std::lower_bound(tails.begin(), tails.end(), candidate[i],
+                             [&](std::size_t tail, int value) { return candidate[tail] < value; });
+        if (at != tails.begin())
+            previous[i] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<int> kept(newHandles.size(), -1);
+    for (std::size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = previous[i])
+        kept[i] = candidate[i];
+    return kept;
+}
+
+std::vector<std::u16string> ListRefresh::pathsOf(const std::vector<EnumeratedWindow>& windows) {
+    std::map<ProcessKey, std::u16string> live;
+    std::unordered_map<ProcessId, std::u16string> byId;
+    std::vector<std::u16string> paths;
+    paths.reserve(windows.size());
+    for (const EnumeratedWindow& window : windows) {
+        auto known = byId.find(window.processId);
+        if (known == byId.end()) {
+            std::u16string path;
+            // Without a start time the id may name another process than last time, so such a
+            // process is asked again at every refresh.
+            if (const std::optional<std::uint64_t> start =
+                    windows_.ProcessStartTime(window.processId)) {
+                const ProcessKey key{window.processId, *start};
+                if (const auto cached = paths_.find(key); cached != paths_.end()) {
+                    path = cached->second;
+                } else {
+                    ++pathLookups_;
+                    path = windows_.ProcessExePath(window.processId);
+                }
+                live.emplace(key, path);
+            } else {
+                ++pathLookups_;
+                path = windows_.ProcessExePath(window.processId);
+            }
+            known = byId.emplace(window.processId, std::move(path)).first;
+        }
+        paths.push_back(known->second);
+    }
+    // Only processes with a listed window are kept: an ended one is never asked for again.
+    paths_.swap(live);
+    return paths;
+}
+
+int ListRefresh::ImageOf(const std::u16string& path) {
+    if (path.empty())
+        return -1;
+    const auto known = images_.find(path);
+    if (known != images_.end())
+        return known->second;
+    ++iconLookups_;
+    const int image = icons_.AddIcon(path);
+    images_.emplace(path, image);
+    return image;
+}
+
+void ListRefresh::releaseUnusedIcons(const std::vector<WindowRow>& rows) {
+    std::unordered_set<std::u16string_view> used;
+    for (const WindowRow& row : rows)
+        used.insert(row.filename);
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (used.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        if (it->second >= 0)
+            icons_.RemoveIcon(it->second);
+        it = images_.erase(it);
+    }
+}
+
+void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
+    const std::vector<int> selectedBefore = view.SelectedRows();
+    const bool hasSelection =
+        !selectedBefore.empty() && static_cast<std::size_t>(selectedBefore.front()) < rows.size();
+    const std::u16string remembered =
+        hasSelection ? rows[static_cast<std::size_t>(selectedBefore.front())].title
+                     : std::u16string();
+
+    std::vector<EnumeratedWindow> windows = windows_.EnumerateWindows();
+    std::erase_if(windows, [](const EnumeratedWindow& w) { return !IsListedTitle(w.title); });
+    std::vector<std::u16string> paths = pathsOf(windows);
+
+    std::vector<WindowHandle> oldHandles;
+    oldHandles.reserve(rows.size());
+    for (const WindowRow& row : rows)
+        oldHandles.push_back(row.handle);
+    std::vector<WindowHandle> newHandles;
+    newHandles.reserve(windows.size());
+    for (const EnumeratedWindow& window : windows)
+        newHandles.push_back(window.handle);
+    const std::vector<int> kept = MatchRows(oldHandles, newHandles);
+
+    std::vector<bool> stays(rows.size(), false);
+    int changeCount = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (kept[i] < 0) {
+            ++changeCount;
+            continue;
+        }
+        stays[static_cast<std::size_t>(kept[i])] = true;
+        const WindowRow& row = rows[static_cast<std::size_t>(kept[i])];
+        changeCount += (row.title != windows[i].title) + (row.filename != paths[i]);
+    }
+    changeCount += static_cast<int>(std::count(stays.begin(), stays.end(), false));
+
+    if (changeCount > 0)
+        view.BeginEdits(changeCount);
+    const core::ScopeExit endEdits([&] {
+        if (changeCount > 0)
+            view.EndEdits();
+    });
+    for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i) {
+        if (stays[static_cast<std::size_t>(i)])
+            continue;
+        view.EraseRow(i);
+        rows.erase(rows.begin() + i);
+    }
+    // What stays is now in the new order, so each new row is inserted right at its place.
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (kept[i] < 0) {
+            WindowRow row;
+            row.title = std::move(windows[i].title);
+            row.filename = std::move(paths[i]);
+            row.handle = windows[i].handle;
+            view.InsertRow(index, row, ImageOf(row.filename));
+            rows.insert(rows.begin() + index, std::move(row));
+            continue;
+        }
+        WindowRow& row = rows[i];
+        SetText(row.title, view, index, kTitle, std::move(windows[i].title));
+        if (row.filename != paths[i]) {
+            row.filename = std::move(paths[i]);
+            view.SetCell(index, kFilename, row.filename);
+            view.SetImage(index, ImageOf(row.filename));
+        }
+        row.carried = true;
+    }
+    releaseUnusedIcons(rows);
+
+    // The row a rebuild would select and focus: the first one with the remembered title, else
+    // the first row. Only the states that differ from that are written.
+    const auto match = std::find_if(rows.begin(), rows.end(),
+                                    [&](const WindowRow& r) { return r.title == remembered; });
+    int target = match != rows.end() ? static_cast<int>(match - rows.begin()) : -1;
+    if (target < 0 && !rows.empty())
+        target = 0;
+    const std::vector<int> selected = view.SelectedRows();
+    for (int row : selected)
+        if (row != target)
+            view.SetSelected(row, false);
+    if (target >= 0) {
+        if (!std::binary_search(selected.begin(), selected.end(), target))
+            view.SetSelected(target, true);
+        if (view.FocusedRow() != target)
+            view.SetFocused(target);
+    }
+}
+
+} // namespace inventory
