@@ -34,133 +34,141 @@ void RunTool(TAppForm& f, tools::WindowCommand command) {
     command(f.hwnd(), SelectedToolRows(f), f.desktop(), shell);
 }
 
-// What each command runs. Commands of later windows and tools join this table.
+// Every command, in menu order within its place; rows with id 0 are separators.
+constexpr UINT kSep = 0;
+constexpr BYTE kCtrl = FCONTROL;
 constexpr Command kCommands[] = {
     // "File"
-    {Loadfromfile1, [](TAppForm& f) { f.Loadfromfile1Click(); }},
-    {Savetofile1, [](TAppForm& f) { f.Savetofile1Click(); }},
-    {Exit1, [](TAppForm& f) { f.Exit1Click(); }},
+    {Loadfromfile1, Place::File, L"Load from File...", kCtrl, 'O', 0, 0,
+     [](TAppForm& f) { f.Loadfromfile1Click(); }},
+    {Savetofile1, Place::File, L"Save to File...", kCtrl, 'S', 0, 0,
+     [](TAppForm& f) { f.Savetofile1Click(); }},
+    {kSep, Place::File, nullptr, 0, 0, 0, 0, nullptr},
+    {Exit1, Place::File, L"Exit", kCtrl, 'W', 0, IDI_EXIT, [](TAppForm& f) { f.Exit1Click(); }},
     // "Advanced"
-    {AutoLoadatStartup1, [](TAppForm& f) { f.AutoLoadatStartup1Click(); }},
-    {MinimizetoSystemTray1, [](TAppForm& f) { f.MinimizetoSystemTray1Click(); }},
-    {ResizeForcibly1, [](TAppForm& f) { f.ResizeForcibly1Click(); }},
-    {RunMissingApplication1, [](TAppForm& f) { f.RunMissingApplication1Click(); }},
-    {Clear1, [](TAppForm& f) { f.Clear1Click(); }},
-    {Load1, [](TAppForm& f) { f.Load1Click(); }},
-    {Save1, [](TAppForm& f) { f.Save1Click(); }},
-    {ResettoDefaults1, [](TAppForm& f) { f.ResettoDefaults1Click(); }},
+    {AutoLoadatStartup1, Place::Advanced, L"Auto-Load at Startup", 0, 0, ui::kMenuDisabled, 0,
+     [](TAppForm& f) { f.AutoLoadatStartup1Click(); }},
+    {MinimizetoSystemTray1, Place::Advanced, L"Minimize to System Tray", 0, 0, 0, 0,
+     [](TAppForm& f) { f.MinimizetoSystemTray1Click(); }},
+    {ResizeForcibly1, Place::Advanced, L"Resize Forcibly (Bypass Limitations)", 0, 0,
+     ui::kMenuChecked, 0, [](TAppForm& f) { f.ResizeForcibly1Click(); }},
+    {RunMissingApplication1, Place::Advanced, L"Run Missing Application", 0, 0, 0, 0,
+     [](TAppForm& f) { f.RunMissingApplication1Click(); }},
+    {kSep, Place::Advanced, nullptr, 0, 0, 0, 0, nullptr},
+    {Clear1, Place::Advanced, L"Clear Memory", kCtrl, '0', ui::kMenuDisabled, 0,
+     [](TAppForm& f) { f.Clear1Click(); }},
+    {Load1, Place::Advanced, L"Load from Memory", kCtrl, '1', ui::kMenuDisabled, 0,
+     [](TAppForm& f) { f.Load1Click(); }},
+    {Save1, Place::Advanced, L"Save to Memory", kCtrl, '2', 0, 0,
+     [](TAppForm& f) { f.Save1Click(); }},
+    {kSep, Place::Advanced, nullptr, 0, 0, 0, 0, nullptr},
+    {ResettoDefaults1, Place::Advanced, L"Reset to Defaults...", 0, 0, 0, 0,
+     [](TAppForm& f) { f.ResettoDefaults1Click(); }},
     // "Help"
-    {UpdateNotifications1, [](TAppForm& f) { f.UpdateNotifications1Click(); }},
-    {Language1, [](TAppForm& f) { f.Language1Click(); }},
-    {SendFeedback1, [](TAppForm& f) { f.SendFeedback1Click(); }},
-    {About1,
-     [](TAppForm& f) {
-         about::ShowAboutBox(f.hwnd(), {Identity().ProductName, Identity().VersionText,
-                                        win32::FolderOf(win32::ModulePath())});
-     }},
-    {Help2,
+    {Help2, Place::Help, L"Online Help", 0, VK_F1, 0, IDI_HELP,
      [](TAppForm& f) {
          tools::Win32Shell shell(f.hwnd());
          tools::Help2Click(f.hwnd(), win32::U16(Identity().ProductName), f.desktop(), shell);
      }},
-    // The list's context menu and the drop-down of "Apply"
-    {Run1, [](TAppForm& f) { RunTool(f, tools::Run1Click); }},
-    {Openfilelocation1, [](TAppForm& f) { RunTool(f, tools::Openfilelocation1Click); }},
-    {Removefromlist1, [](TAppForm& f) { f.Removefromlist1Click(); }},
-    {Screenshot2, [](TAppForm& f) { RunTool(f, tools::Screenshot2Click); }},
-    {Screenshot1, [](TAppForm& f) { RunTool(f, tools::Screenshot1Click); }},
-    {BlackenedBackground1, [](TAppForm& f) { RunTool(f, tools::BlackenedBackground1Click); }},
-    {CheckResponsiveness1, [](TAppForm& f) { RunTool(f, tools::CheckResponsiveness1Click); }},
-    {EndTask1, [](TAppForm& f) { RunTool(f, tools::EndTask1Click); }},
-    {Unlock1, [](TAppForm& f) { f.Unlock1Click(); }},
-    {Unlock2, [](TAppForm& f) { f.Unlock1Click(); }},
-    {LockDimensions1, [](TAppForm& f) { f.LockDimensions1Click(); }},
-    {LockDimensionsandPositions1, [](TAppForm& f) { f.LockDimensionsandPositions1Click(); }},
-    // F5
-    {Refresh1, [](TAppForm& f) { f.Refresh1Execute(); }},
-    // Buttons
-    {ButtonRefresh, [](TAppForm& f) { f.ButtonRefreshClick(); }},
-    {CheckBox1, [](TAppForm& f) { f.CheckBox1Click(); }},
-    {Button1, [](TAppForm& f) { f.Button1Click(); }},
-    {Button2, [](TAppForm& f) { f.Button2Click(); }},
+    {kSep, Place::Help, nullptr, 0, 0, 0, 0, nullptr},
+    {UpdateNotifications1, Place::Help, L"Update Notifications", 0, 0,
+     ui::kMenuChecked | ui::kMenuDisabled, 0, [](TAppForm& f) { f.UpdateNotifications1Click(); }},
+    {kSep, Place::Help, nullptr, 0, 0, 0, 0, nullptr},
+    {Language1, Place::Help, L"Language...", 0, 0, ui::kMenuHidden, IDI_FLAG,
+     [](TAppForm& f) { f.Language1Click(); }},
+    {SendFeedback1, Place::Help, L"Send Feedback...", 0, 0, 0, IDI_FEEDBACK,
+     [](TAppForm& f) { f.SendFeedback1Click(); }},
+    {About1, Place::Help, L"About...", 0, 0, 0, IDI_ABOUT,
+     [](TAppForm& f) {
+         about::ShowAboutBox(f.hwnd(), {Identity().ProductName, Identity().VersionText,
+                                        win32::FolderOf(win32::ModulePath())});
+     }},
+    // The list's context menu
+    {Run1, Place::ListMenu, L"Run", 0, 0, 0, 0, [](TAppForm& f) { RunTool(f, tools::Run1Click); }},
+    {Openfilelocation1, Place::ListMenu, L"Open File Location", 0, 0, 0, 0,
+     [](TAppForm& f) { RunTool(f, tools::Openfilelocation1Click); }},
+    {Removefromlist1, Place::ListMenu, L"Remove from List", 0, 0, 0, 0,
+     [](TAppForm& f) { f.Removefromlist1Click(); }},
+    {Unlock1, Place::ListMenu, L"Unlock", 0, 0, 0, 0, [](TAppForm& f) { f.Unlock1Click(); }},
+    {kSep, Place::ListMenu, nullptr, 0, 0, 0, 0, nullptr},
+    {Screenshot2, Place::ListMenu, L"Save Screenshot...", 0, 0, 0, 0,
+     [](TAppForm& f) { RunTool(f, tools::Screenshot2Click); }},
+    {Screenshot1, Place::ListMenu, L"Save Screenshot (Client Area Only)...", 0, 0, 0, 0,
+     [](TAppForm& f) { RunTool(f, tools::Screenshot1Click); }},
+    {kSep, Place::ListMenu, nullptr, 0, 0, 0, 0, nullptr},
+    {BlackenedBackground1, Place::ListMenu, L"Blackened Background", 0, 0, 0, 0,
+     [](TAppForm& f) { RunTool(f, tools::BlackenedBackground1Click); }},
+    {CheckResponsiveness1, Place::ListMenu, L"Check Responsiveness", 0, 0, 0, 0,
+     [](TAppForm& f) { RunTool(f, tools::CheckResponsiveness1Click); }},
+    {EndTask1, Place::ListMenu, L"End Task", 0, 0, 0, 0,
+     [](TAppForm& f) { RunTool(f, tools::EndTask1Click); }},
+    // The drop-down of "Apply"
+    {LockDimensions1, Place::ApplyMenu, L"Lock Dimensions", 0, 0, 0, 0,
+     [](TAppForm& f) { f.LockDimensions1Click(); }},
+    {LockDimensionsandPositions1, Place::ApplyMenu, L"Lock Dimensions and Positions", 0, 0, 0, 0,
+     [](TAppForm& f) { f.LockDimensionsandPositions1Click(); }},
+    {Unlock2, Place::ApplyMenu, L"Unlock", 0, 0, 0, 0, [](TAppForm& f) { f.Unlock1Click(); }},
+    // F5, and the buttons
+    {Refresh1, Place::Nowhere, nullptr, 0, VK_F5, 0, 0, [](TAppForm& f) { f.Refresh1Execute(); }},
+    {ButtonRefresh, Place::Nowhere, nullptr, 0, 0, 0, 0,
+     [](TAppForm& f) { f.ButtonRefreshClick(); }},
+    {CheckBox1, Place::Nowhere, nullptr, 0, 0, 0, 0, [](TAppForm& f) { f.CheckBox1Click(); }},
+    {Button1, Place::Nowhere, nullptr, 0, 0, 0, 0, [](TAppForm& f) { f.Button1Click(); }},
+    {Button2, Place::Nowhere, nullptr, 0, 0, 0, 0, [](TAppForm& f) { f.Button2Click(); }},
 };
+
+// The menu of one place, built from its rows.
+HMENU BuildPlace(Place place, UINT dpi) {
+    std::vector<std::wstring> shortcuts;
+    shortcuts.reserve(std::size(kCommands));
+    std::vector<ui::MenuItem> items;
+    for (const Command& c : kCommands) {
+        if (c.place != place)
+            continue;
+        if (c.id == kSep) {
+            items.push_back({0, nullptr, nullptr, ui::kMenuSeparator, 0});
+            continue;
+        }
+        const wchar_t* shortcut = nullptr;
+        if (c.key != 0) {
+            shortcuts.push_back(ui::ShortcutText(c.keyFlags, c.key));
+            shortcut = shortcuts.back().c_str();
+        }
+        items.push_back({c.id, c.caption, shortcut, c.menuFlags, c.icon});
+    }
+    return ui::BuildPopupMenu(items, dpi);
+}
 
 } // namespace
 
 const Command* FindCommand(UINT id) {
     const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                    [id](const Command& c) { return c.id == id; });
+                                    [id](const Command& c) { return c.id == id && c.run; });
     return found != std::end(kCommands) ? &*found : nullptr;
 }
 
 MainMenus BuildMenus(UINT dpi) {
-    using ui::kMenuChecked, ui::kMenuDisabled, ui::kMenuHidden, ui::kMenuSeparator;
     MainMenus menus;
-    HMENU file = ui::BuildPopupMenu({{Loadfromfile1, L"Load from File...", L"Ctrl+O", 0, 0},
-                                     {Savetofile1, L"Save to File...", L"Ctrl+S", 0, 0},
-                                     {0, nullptr, nullptr, kMenuSeparator, 0},
-                                     {Exit1, L"Exit", L"Ctrl+W", 0, IDI_EXIT}},
-                                    dpi);
-    HMENU advanced = ui::BuildPopupMenu(
-        {{AutoLoadatStartup1, L"Auto-Load at Startup", nullptr, kMenuDisabled, 0},
-         {MinimizetoSystemTray1, L"Minimize to System Tray", nullptr, 0, 0},
-         {ResizeForcibly1, L"Resize Forcibly (Bypass Limitations)", nullptr, kMenuChecked, 0},
-         {RunMissingApplication1, L"Run Missing Application", nullptr, 0, 0},
-         {0, nullptr, nullptr, kMenuSeparator, 0},
-         {Clear1, L"Clear Memory", L"Ctrl+0", kMenuDisabled, 0},
-         {Load1, L"Load from Memory", L"Ctrl+1", kMenuDisabled, 0},
-         {Save1, L"Save to Memory", L"Ctrl+2", 0, 0},
-         {0, nullptr, nullptr, kMenuSeparator, 0},
-         {ResettoDefaults1, L"Reset to Defaults...", nullptr, 0, 0}},
-        dpi);
-    HMENU help = ui::BuildPopupMenu(
-        {{Help2, L"Online Help", L"F1", 0, IDI_HELP},
-         {0, nullptr, nullptr, kMenuSeparator, 0},
-         {UpdateNotifications1, L"Update Notifications", nullptr, kMenuChecked | kMenuDisabled, 0},
-         {0, nullptr, nullptr, kMenuSeparator, 0},
-         {Language1, L"Language...", nullptr, kMenuHidden, IDI_FLAG},
-         {SendFeedback1, L"Send Feedback...", nullptr, 0, IDI_FEEDBACK},
-         {About1, L"About...", nullptr, 0, IDI_ABOUT}},
-        dpi);
     // Access keys: Alt+F, Alt+A and Alt+H open the menus; the captions read as declared.
     menus.bar = ::CreateMenu();
-    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
-    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(advanced), L"&Advanced");
-    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
-
-    menus.popupMenu1.reset(
-        ui::BuildPopupMenu({{Run1, L"Run", nullptr, 0, 0},
-                            {Openfilelocation1, L"Open File Location", nullptr, 0, 0},
-                            {Removefromlist1, L"Remove from List", nullptr, 0, 0},
-                            {Unlock1, L"Unlock", nullptr, 0, 0},
-                            {0, nullptr, nullptr, kMenuSeparator, 0},
-                            {Screenshot2, L"Save Screenshot...", nullptr, 0, 0},
-                            {Screenshot1, L"Save Screenshot (Client Area Only)...", nullptr, 0, 0},
-                            {0, nullptr, nullptr, kMenuSeparator, 0},
-                            {BlackenedBackground1, L"Blackened Background", nullptr, 0, 0},
-                            {CheckResponsiveness1, L"Check Responsiveness", nullptr, 0, 0},
-                            {EndTask1, L"End Task", nullptr, 0, 0}},
-                           dpi));
-    menus.popupMenu2.reset(ui::BuildPopupMenu(
-        {{LockDimensions1, L"Lock Dimensions", nullptr, 0, 0},
-         {LockDimensionsandPositions1, L"Lock Dimensions and Positions", nullptr, 0, 0},
-         {Unlock2, L"Unlock", nullptr, 0, 0}},
-        dpi));
+    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPlace(Place::File, dpi)),
+                  L"&File");
+    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPlace(Place::Advanced, dpi)),
+                  L"&Advanced");
+    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPlace(Place::Help, dpi)),
+                  L"&Help");
+    menus.popupMenu1.reset(BuildPlace(Place::ListMenu, dpi));
+    menus.popupMenu2.reset(BuildPlace(Place::ApplyMenu, dpi));
     return menus;
 }
 
 HACCEL CreateAccelerators() {
-    ACCEL table[] = {
-        {FCONTROL | FVIRTKEY, 'O', Loadfromfile1},
-        {FCONTROL | FVIRTKEY, 'S', Savetofile1},
-        {FCONTROL | FVIRTKEY, 'W', Exit1},
-        {FCONTROL | FVIRTKEY, '0', Clear1},
-        {FCONTROL | FVIRTKEY, '1', Load1},
-        {FCONTROL | FVIRTKEY, '2', Save1},
-        {FVIRTKEY, VK_F1, Help2},
-        {FVIRTKEY, VK_F5, Refresh1},
-    };
-    return ::CreateAcceleratorTableW(table, static_cast<int>(std::size(table)));
+    std::vector<ACCEL> table;
+    for (const Command& c : kCommands)
+        if (c.key != 0)
+            table.push_back(
+                {static_cast<BYTE>(c.keyFlags | FVIRTKEY), c.key, static_cast<WORD>(c.id)});
+    return ::CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
-// The main window's commands: one table of what each menu item, shortcut and button runs and
-// when it may run, and the menus and shortcuts that send them.
+// The main window's commands, in one table: where each one stands in the menus, its caption,
+// shortcut and picture, what it runs and when it may run. The menus and the shortcuts are
+// built from the table, so a new command is one row.
 #pragma once
 
 #include "win32/handle.h"
@@ -10,15 +11,25 @@ namespace app {
 
 class TAppForm;
 
+// Where a command is offered.
+enum class Place { File, Advanced, Help, ListMenu, ApplyMenu, Nowhere };
+
 struct Command {
-    UINT id;
+    UINT id; // 0: a separator in its menu
+    Place place;
+    const wchar_t* caption;
+    BYTE keyFlags;      // FCONTROL, FSHIFT, FALT for the shortcut; FVIRTKEY is added
+    WORD key;           // the shortcut's virtual key; 0 for none
+    unsigned menuFlags; // ui::kMenuChecked, kMenuDisabled, kMenuHidden at start
+    int icon;           // 0 for none
     void (*run)(TAppForm& form);
     // Whether it may run now. Empty: as its menu item shows (a disabled item ignores its
-    // shortcut too); a command with no menu item always runs.
+    // shortcut too); a command with no menu item always runs. A button's command runs on its
+    // click only.
     bool (*enabled)(const TAppForm& form) = nullptr;
 };
 
-// The command behind a menu item, shortcut or button; a button's runs on its click only.
+// The command behind a menu item, shortcut or button.
 const Command* FindCommand(UINT id);
 
 struct MainMenus {
@@ -26,7 +37,7 @@ struct MainMenus {
     win32::UniqueMenu popupMenu1;
     win32::UniqueMenu popupMenu2;
 };
-// The menu bar, the list's context menu and the drop-down of "Apply", icons at `dpi`.
+// The menu bar, the list's context menu and the drop-down of "Apply", pictures at `dpi`.
 MainMenus BuildMenus(UINT dpi);
 HACCEL CreateAccelerators();
 

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-HMENU BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi) {
+HMENU BuildPopupMenu(std::span<const MenuItem> items, UINT dpi) {
     HMENU menu = ::CreatePopupMenu();
     if (menu == nullptr)
         win32::ThrowLastError(L"CreatePopupMenu");
@@ -43,6 +43,21 @@ HMENU BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi) {
         ::InsertMenuItemW(menu, position++, TRUE, &info);
     }
     return menu;
+}
+
+std::wstring ShortcutText(BYTE virtualFlags, WORD key) {
+    std::wstring text;
+    if (virtualFlags & FCONTROL)
+        text += L"Ctrl+";
+    if (virtualFlags & FALT)
+        text += L"Alt+";
+    if (virtualFlags & FSHIFT)
+        text += L"Shift+";
+    if (key >= VK_F1 && key <= VK_F24)
+        text += L"F" + std::to_wstring(key - VK_F1 + 1);
+    else
+        text += static_cast<wchar_t>(key); // letters and digits are their own virtual keys
+    return text;
 }
 
 void SetMenuChecked(HMENU menu, UINT id, bool checked) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <span>
 #include <string>
 
 namespace ui {
@@ -25,7 +26,13 @@ struct MenuItem {
 
 // A popup menu with the given items; icons are drawn at the small-icon size of `dpi`. The
 // menu owns its icon bitmaps until DestroyMenuIcons.
-HMENU BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi);
+HMENU BuildPopupMenu(std::span<const MenuItem> items, UINT dpi);
+inline HMENU BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi) {
+    return BuildPopupMenu(std::span<const MenuItem>(items.begin(), items.size()), dpi);
+}
+
+// The text a menu shows for an accelerator: "Ctrl+O", "F1", "Ctrl+Shift+S".
+std::wstring ShortcutText(BYTE virtualFlags, WORD key);
 
 void SetMenuChecked(HMENU menu, UINT id, bool checked);
 bool IsMenuChecked(HMENU menu, UINT id);

@@ -119,6 +119,22 @@ TEST(MainWindow, ShortcutsReachTheirCommandsOnlyWhileEnabled) {
     EXPECT_GE(testing_support::FindRow(*form, L"Shortcut fixture"), 0);
 }
 
+TEST(Menus, ShowEachShortcutAsItsKeysRead) {
+    struct Case {
+        BYTE flags;
+        WORD key;
+        const wchar_t* text;
+    };
+    const Case cases[] = {{FCONTROL, 'O', L"Ctrl+O"},
+                          {FCONTROL, '0', L"Ctrl+0"},
+                          {0, VK_F1, L"F1"},
+                          {0, VK_F12, L"F12"},
+                          {FCONTROL | FSHIFT, 'S', L"Ctrl+Shift+S"},
+                          {FALT, 'X', L"Alt+X"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::ShortcutText(c.flags, c.key), c.text);
+}
+
 TEST(MainWindow, TabVisitsTheFieldsThenApply) {
     auto form = testing_support::CreateTestForm(true);
     FocusControl(form->hwnd(), form->ListView1().hwnd());
