@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -38,5 +39,14 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes);
 // system's own conversion does, so that the output stays valid UTF-8 and the rest of the text
 // reads back unchanged.
 std::string EncodeUtf8(std::u16string_view text);
+
+// UTF-8 that never fails: each byte that does not start a well-formed sequence becomes U+FFFD.
+std::u16string DecodeUtf8Leniently(std::string_view bytes);
+
+// UTF-16 code units from bytes, little- or big-endian; an odd last byte is dropped.
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
+
+// Lines end at CR LF, a lone CR or a lone LF; a final line end starts no further line.
+std::vector<std::u16string> SplitLines(std::u16string_view text);
 
 } // namespace core

@@ -6,62 +6,6 @@ namespace i18n {
 
 namespace {
 
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        text.push_back(
-            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
-    }
-    return text;
-}
-
-// UTF-8 that never fails: each byte that does not start a well-formed sequence becomes U+FFFD.
-std::u16string DecodeUtf8Leniently(std::string_view bytes) {
-    if (auto text = core::DecodeUtf8(bytes))
-        return std::move(*text);
-    std::u16string text;
-    text.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80             ? 1
-                                   : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4
-                                                           : 0;
-        if (length != 0 && i + length <= bytes.size()) {
-            if (auto one = core::DecodeUtf8(bytes.substr(i, length))) {
-                text += *one;
-                i += length;
-                continue;
-            }
-        }
-        text += u'\xFFFD';
-        ++i;
-    }
-    return text;
-}
-
-// Lines end at CR LF, a lone CR or a lone LF; a final line end starts no further line.
-std::vector<std::u16string> SplitLines(std::u16string_view text) {
-    std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of(u"\r\n", start);
-        if (end == std::u16string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start =
-            end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
-    }
-    return lines;
-}
-
 char16_t AsciiLower(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
@@ -81,16 +25,16 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
 std::vector<std::u16string> DecodeLanguageLines(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    return SplitLines(DecodeUtf8Leniently(bytes));
+    return core::SplitLines(core::DecodeUtf8Leniently(bytes));
 }
 
 std::u16string DecodeLanguageCodesText(std::string_view bytes, const AnsiDecoder& ansi) {
     if (bytes.substr(0, 2) == "\xFF\xFE")
-        return DecodeUtf16(bytes.substr(2), false);
+        return core::DecodeUtf16(bytes.substr(2), false);
     if (bytes.substr(0, 2) == "\xFE\xFF")
-        return DecodeUtf16(bytes.substr(2), true);
+        return core::DecodeUtf16(bytes.substr(2), true);
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return DecodeUtf8Leniently(bytes.substr(3));
+        return core::DecodeUtf8Leniently(bytes.substr(3));
     return ansi(bytes);
 }
 
@@ -148,7 +92,8 @@ void InitLanguage(LanguageState& state, LanguageSystem& system, std::u16string_v
                     const AnsiDecoder ansi = [&system](std::string_view bytes) {
                         return system.DecodeAnsi(bytes);
                     };
-                    lines = SplitLines(DecodeLanguageCodesText(system.ReadFile(codesPath), ansi));
+                    lines =
+                        core::SplitLines(DecodeLanguageCodesText(system.ReadFile(codesPath), ansi));
                 } catch (const std::exception&) {
                     // An unreadable table chooses nothing, quietly.
                 }

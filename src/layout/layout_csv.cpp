@@ -27,48 +27,16 @@ std::string WriteLayout(const std::vector<LayoutRecord>& records) {
     return "\xEF\xBB\xBF" + core::EncodeUtf8(text);
 }
 
-namespace {
-
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        text.push_back(
-            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
-    }
-    return text;
-}
-
-} // namespace
-
 std::u16string DecodeLayoutText(std::string_view bytes, const AnsiDecoder& ansi) {
     if (bytes.substr(0, 2) == "\xFF\xFE")
-        return DecodeUtf16(bytes.substr(2), false);
+        return core::DecodeUtf16(bytes.substr(2), false);
     if (bytes.substr(0, 2) == "\xFE\xFF")
-        return DecodeUtf16(bytes.substr(2), true);
+        return core::DecodeUtf16(bytes.substr(2), true);
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
     if (auto text = core::DecodeUtf8(bytes))
         return std::move(*text);
     return ansi(bytes);
-}
-
-std::vector<std::u16string> SplitLines(std::u16string_view text) {
-    std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of(u"\r\n", start);
-        if (end == std::u16string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start =
-            end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
-    }
-    return lines;
 }
 
 std::vector<Field> SplitFields(std::u16string_view line) {
@@ -135,7 +103,7 @@ LayoutRecord ParseRecord(std::u16string_view line) {
 
 std::vector<LayoutRecord> ReadLayout(std::string_view bytes, const AnsiDecoder& ansi) {
     std::vector<LayoutRecord> records;
-    for (const std::u16string& line : SplitLines(DecodeLayoutText(bytes, ansi)))
+    for (const std::u16string& line : core::SplitLines(DecodeLayoutText(bytes, ansi)))
         records.push_back(ParseRecord(line));
     return records;
 }

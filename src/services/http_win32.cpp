@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "services/http_body.h"
 #include "win32/handle.h"
+#include "win32/error.h"
 #include "win32/text.h"
 
 #include <windows.h>
@@ -17,21 +18,7 @@ using UniqueInternet = win32::UniqueAny<HINTERNET, &::WinHttpCloseHandle>;
 
 std::u16string HttpMessage(DWORD code) {
     // WinHTTP's own errors (12001 and up) are described by winhttp.dll, not by the system.
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
-                             FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         ::GetModuleHandleW(L"winhttp.dll"), code, 0,
-                         reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text;
-    if (length != 0 && buffer != nullptr)
-        text.assign(buffer, length);
-    ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-        text.pop_back();
-    if (text.empty())
-        text = L"WinHTTP error " + std::to_wstring(code);
-    return win32::U16(text);
+    return win32::U16(win32::SystemMessage(code, ::GetModuleHandleW(L"winhttp.dll")));
 }
 
 [[noreturn]] void ThrowHttpError(std::u16string_view step) {

@@ -16,6 +16,20 @@ void ShowNotRunning(ToolContext& context) {
     ShowTranslated(context, kNotRunning, u"WARNING", MessageIcon::Warning);
 }
 
+// The window of the selected row, found by its title; 0 after a beep for no selection or the
+// "not running" message for a window that is gone.
+inventory::WindowHandle RunningWindowOf(ToolContext& context, std::span<const Row> selected) {
+    if (selected.empty()) {
+        context.prompts.Beep();
+        return 0;
+    }
+    const inventory::WindowHandle window =
+        context.desktop.FindWindowByTitle(selected.front().title);
+    if (window == 0)
+        ShowNotRunning(context);
+    return window;
+}
+
 void Save(ToolContext& context, const std::optional<Picture>& picture, const std::u16string& path) {
     if (!picture || picture->empty()) {
         ShowTranslated(context, kNotCaptured, u"WARNING", MessageIcon::Warning);
@@ -81,16 +95,9 @@ void TakeScreenshot(ToolContext& context, std::u16string_view title, bool FullWi
 }
 
 void BlackenedBackground1Click(ToolContext& context, std::span<const Row> selected) {
-    if (selected.empty()) {
-        context.prompts.Beep();
+    const inventory::WindowHandle window = RunningWindowOf(context, selected);
+    if (window == 0)
         return;
-    }
-    const inventory::WindowHandle window =
-        context.desktop.FindWindowByTitle(selected.front().title);
-    if (window == 0) {
-        ShowNotRunning(context);
-        return;
-    }
     ShowBlackBackdrop(context, window);
 }
 
@@ -103,16 +110,9 @@ void ShowBlackBackdrop(ToolContext& context, inventory::WindowHandle window) {
 }
 
 void CheckResponsiveness1Click(ToolContext& context, std::span<const Row> selected) {
-    if (selected.empty()) {
-        context.prompts.Beep();
+    const inventory::WindowHandle window = RunningWindowOf(context, selected);
+    if (window == 0)
         return;
-    }
-    const inventory::WindowHandle window =
-        context.desktop.FindWindowByTitle(selected.front().title);
-    if (window == 0) {
-        ShowNotRunning(context);
-        return;
-    }
     if (context.windows.IsWindowResponding(window))
         ShowTranslated(context, kResponding, u"INFORMATION", MessageIcon::Information);
     else

@@ -8,7 +8,9 @@
 
 namespace win32 {
 
-std::wstring SystemMessage(DWORD code);
+// The system's text for an error code; `module`'s own message table first when given (WinHTTP
+// describes its errors itself).
+std::wstring SystemMessage(DWORD code, HMODULE module = nullptr);
 
 class Win32Error : public std::runtime_error {
 public:
