@@ -3,27 +3,21 @@
 
 #include "app/main_window_ids.h"
 #include "app/version_info.h"
+#include "cli/layout_file_win32.h"
+#include "cli/layout_load.h"
+#include "cli/window_source_win32.h"
 #include "core/scope.h"
-#include "i18n/translate.h"
 #include "layout/layout_csv.h"
 #include "layout/run_key_win32.h"
 #include "ui/menu.h"
-#include "win32/error.h"
-#include "win32/file.h"
-#include "win32/text.h"
 
 #include <commdlg.h>
 
-#include <algorithm>
 #include <iterator>
 
 namespace app {
 
 namespace {
-
-// A layout file is a few kilobytes; anything this large is not one, and reading it line by
-// line would keep the program busy for minutes.
-constexpr std::size_t kMaxLayoutBytes = 8u << 20;
 
 constexpr wchar_t kLayoutFilter[] = L"CSV File (*.csv)\0*.csv\0Any File (*.*)\0*.*\0";
 
@@ -65,36 +59,14 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
     std::vector<layout::LayoutRecord> records;
     for (const WindowRow& r : rows_.all())
         records.push_back({r.title, r.filename, r.left, r.top, r.width, r.height});
-    win32::WriteFileAtomically(fileName, layout::WriteLayout(records));
+    cli::WriteLayoutFile(fileName, records);
 }
 
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
-    std::string bytes;
-    try {
-        bytes = win32::ReadWholeFile(fileName, kMaxLayoutBytes);
-    } catch (const win32::FileTooLargeError&) {
-        throw win32::UserError(fileName + L": " +
-                               win32::W(i18n::Translate(u"The file is too large.")));
-    }
-    const std::vector<layout::LayoutRecord> records = layout::ReadLayout(bytes, &win32::DecodeAnsi);
-    for (const layout::LayoutRecord& r : records) {
-        // Text files hold no NUL characters; this one is something else.
-        std::u16string_view fields[] = {r.title, r.filename, r.left, r.top, r.width, r.height};
-        if (std::any_of(std::begin(fields), std::end(fields),
-                        [](std::u16string_view f) { return f.find(u'\0') != f.npos; }))
-            throw win32::UserError(fileName + L": " +
-                                   win32::W(i18n::Translate(u"The file is not a layout file.")));
-    }
-    for (const layout::LayoutRecord& record : records) {
-        // No listed window has an empty title: such a line would move whatever untitled
-        // window the system found first.
-        if (record.title.empty())
-            continue;
-        if (!placement::SimdiResizeEt(
-                *desktop_, CurrentGeometry, applySettings(), 0, record.title, record.filename,
-                {record.left, record.top, record.width, record.height}, false))
-            return; // the program is closing
-    }
+    const std::vector<layout::LayoutRecord> records = cli::ReadLayoutFile(fileName);
+    cli::Win32WindowSource windows;
+    // Nothing is reported per line here; the command line reports what this finds.
+    cli::LoadLayout(*desktop_, windows, CurrentGeometry, applySettings(), records);
 }
 
 void TAppForm::Savetofile1Click() {

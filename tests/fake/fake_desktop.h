@@ -30,7 +30,8 @@ struct FakeWindow {
     int minHeight = 0;
     bool iconic = false;
     bool frameReadable = true;
-    bool hung = false; // placements and restores never take effect: it does not answer
+    bool hung = false;  // placements and restores never take effect: it does not answer
+    std::u16string exe; // the executable of its process (a started program's path)
 };
 
 struct Placement {
@@ -47,6 +48,8 @@ public:
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }
     bool Exists(WindowHandle window) const { return windows_.count(window) != 0; }
     void Close(WindowHandle window) { windows_.erase(window); }
+    // Every window, in handle order (the order of the system's enumeration here).
+    std::vector<WindowHandle> Handles() const;
     // The same window again under a new handle (an application restarted).
     WindowHandle Reopen(WindowHandle window);
     void Minimize(WindowHandle window);
@@ -89,6 +92,7 @@ private:
     struct Pending {
         int dueMs;
         Program program;
+        std::u16string path;
     };
     void runNested();
 
