@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/layout_settings.h"
 #include "app/settings.h"
 #include "app/version_info.h"
 #include "cli/layout_file_win32.h"
@@ -110,6 +111,8 @@ cli::CommandDefaults ReadCommandDefaults(const std::wstring& exePath) {
         // The same exact texts as the window's check marks.
         defaults.runMissingApplication = ReadSetting(*store, u"RunMissingApplication") == u"ON";
         defaults.resizeForcibly = ReadSetting(*store, u"ResizeForcibly") != u"OFF";
+        defaults.findByProgram = FindByProgramSetting(*store);
+        defaults.watchMs = WatchSecondsSetting(*store) * 1000;
     } catch (const std::exception&) {
         // No settings file, or one we cannot read: the built-in defaults, as the window starts.
     }
@@ -135,8 +138,11 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstrin
     } catch (const std::exception&) {
         // Without a version resource the name alone says who we are.
     }
-    cli::CommandContext context{desktop, windows, files, out, err, ReadCommandDefaults(exePath),
-                                version};
+    cli::CommandContext context{
+        desktop, windows,
+        files,   out,
+        err,     ReadCommandDefaults(exePath),
+        version, [] { return static_cast<std::int64_t>(::GetTickCount64()); }};
     std::vector<std::u16string> wide;
     for (const std::wstring& a : arguments)
         wide.push_back(win32::U16(a));

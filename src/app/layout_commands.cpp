@@ -2,10 +2,10 @@
 #include "app/main_window.h"
 
 #include "app/main_window_ids.h"
+#include "app/layout_settings.h"
 #include "app/version_info.h"
 #include "cli/layout_file_win32.h"
 #include "cli/layout_load.h"
-#include "cli/window_source_win32.h"
 #include "core/scope.h"
 #include "layout/layout_csv.h"
 #include "layout/run_key_win32.h"
@@ -39,6 +39,16 @@ std::wstring AskLayoutFile(HWND owner, bool save) {
     return ::GetOpenFileNameW(&ofn) ? std::wstring(file) : std::wstring();
 }
 
+// The toggle's check mark, and how long a started program's window is waited for (a setting of
+// the file alone).
+cli::LoadSettings LoadSettingsOf(TAppForm& form) {
+    cli::LoadSettings settings;
+    settings.apply = form.applySettings();
+    settings.findByProgram = ui::IsMenuChecked(form.MainMenu(), ids::FindWindowsbyProgram1);
+    settings.watchMs = WatchSecondsSetting(form.Settings().store()) * 1000;
+    return settings;
+}
+
 } // namespace
 
 std::wstring TAppForm::RunKeyPath() const {
@@ -64,9 +74,12 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
 
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
     const std::vector<layout::LayoutRecord> records = cli::ReadLayoutFile(fileName);
-    cli::Win32WindowSource windows;
     // Nothing is reported per line here; the command line reports what this finds.
-    cli::LoadLayout(*desktop_, windows, CurrentGeometry, applySettings(), records);
+    layoutWatch_.Load(*desktop_, CurrentGeometry, LoadSettingsOf(*this), records);
+}
+
+void TAppForm::FindWindowsbyProgram1Click() {
+    toggleSetting(ids::FindWindowsbyProgram1, kFindByProgramKey);
 }
 
 void TAppForm::Savetofile1Click() {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "app/commands.h"
+#include "app/layout_watch.h"
+#include "app/main_window_ids.h"
 #include "app/settings.h"
 #include "app/window_rows.h"
 #include "inventory/desktop.h"
@@ -84,6 +86,7 @@ public:
     void TrayIcon1Click();
     void MinimizetoSystemTray1Click();
     void RunMissingApplication1Click();
+    void FindWindowsbyProgram1Click();
     void ResizeForcibly1Click();
     void ResettoDefaults1Click();
     void SetLanguageFile(const std::wstring&) {}
@@ -128,6 +131,8 @@ public:
     void Clear1Click();
     void AutoLoadatStartup1Click();
     std::wstring MemoryFile() const { return dataFolder_ + L"memory.csv"; }
+    // The lines of the last layout load and the watch of their started programs.
+    LayoutWatch& layoutWatch() { return layoutWatch_; }
     std::wstring RunKeyPath() const;
 
     const std::wstring& DataFolder() const { return dataFolder_; }
@@ -214,6 +219,7 @@ private:
     ui::Timer timerGetProcessInfo_;
     ui::Timer timerAutoRefresh_;
     ui::Timer timerLock_;
+    LayoutWatch layoutWatch_{ids::TimerLayoutWatch};
 };
 
 // The program's title before the main window exists.

@@ -142,6 +142,10 @@ private:
                 return flag(out_.runMissing, true);
             if (name == u"--no-run-missing")
                 return flag(out_.runMissing, false);
+            if (name == u"--find-by-program")
+                return flag(out_.findByProgram, true);
+            if (name == u"--no-find-by-program")
+                return flag(out_.findByProgram, false);
         }
         return u"unknown option " + Quoted(argument);
     }
@@ -219,6 +223,7 @@ std::u16string UsageText() {
                                   place every listed window with exactly this title (or of
                                   this executable); a number left out keeps the window's own
   panewright load FILE [--run-missing | --no-run-missing] [--forcibly | --not-forcibly]
+                       [--find-by-program | --no-find-by-program]
                                   place the windows of a layout file, one report line each
   panewright save FILE            write the listed windows to a layout file
   panewright --help | --version

@@ -101,16 +101,23 @@ int Apply(const Arguments& arguments, CommandContext& context) {
 int Load(const Arguments& arguments, CommandContext& context) {
     const std::vector<layout::LayoutRecord> records = context.files.Read(arguments.file);
     inventory::WindowGeometry current;
-    const LoadResult result = LoadLayout(context.desktop, context.windows, current,
-                                         SettingsFor(arguments, context.defaults), records);
+    LoadSettings settings;
+    settings.apply = SettingsFor(arguments, context.defaults);
+    settings.findByProgram = arguments.findByProgram.value_or(context.defaults.findByProgram);
+    settings.watchMs = context.defaults.watchMs;
+    const std::vector<LineReport> lines = LoadLayoutAndWait(
+        context.desktop, context.windows, current, settings, records, context.nowMs);
     bool anyLine = false, anyPlaced = false;
-    for (const LineReport& line : result.lines) {
+    for (const LineReport& line : lines) {
         if (line.outcome == LineOutcome::Skipped)
             continue;
         anyLine = true;
         anyPlaced = anyPlaced || IsPlaced(line.outcome);
-        WriteLine(context.out, core::IntToText(static_cast<std::int64_t>(line.line)) + u": " +
-                                   OutcomeText(line.outcome) + u": " + line.title);
+        std::u16string text = core::IntToText(static_cast<std::int64_t>(line.line)) + u": " +
+                              OutcomeText(line.outcome) + u": " + line.title;
+        if (!line.found.empty())
+            text += u" (found: " + line.found + u")";
+        WriteLine(context.out, text);
     }
     return anyLine && !anyPlaced ? kExitNothingMatched : kExitDone;
 }

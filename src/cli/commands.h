@@ -6,6 +6,8 @@
 #include "inventory/desktop.h"
 #include "layout/layout_csv.h"
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +49,8 @@ public:
 struct CommandDefaults {
     bool resizeForcibly = true;
     bool runMissingApplication = false;
+    bool findByProgram = true;
+    int watchMs = 15000;
 };
 
 struct CommandContext {
@@ -56,7 +60,8 @@ struct CommandContext {
     Output& out;
     Output& err;
     CommandDefaults defaults;
-    std::u16string versionLine; // what --version prints
+    std::u16string versionLine;          // what --version prints
+    std::function<std::int64_t()> nowMs; // a steady clock, for waiting on started programs
 };
 
 // The rows the window list would show, measured now, as layout records.

@@ -188,7 +188,9 @@ struct CommandFixture : ::testing::Test {
     FakeWindowSource windows{desktop};
     FakeFiles files;
     StringOutput out, err;
-    cli::CommandContext context{desktop, windows, files, out, err, {}, u"Panewright 3.3"};
+    cli::CommandContext context{desktop, windows, files, out, err, {}, u"Panewright 3.3", [this] {
+                                    return static_cast<std::int64_t>(desktop.waitedMs());
+                                }};
 
     inventory::WindowHandle Add(std::u16string title, std::u16string exe, Rect rect,
                                 Borders borders = {}) {
@@ -375,6 +377,8 @@ TEST_F(CommandFixture, LoadReportsEachLine) {
                 desktop.Close(h);
         out.text.clear();
         context.defaults.runMissingApplication = c.defaultRun;
+        // Without the program lookup: one look 500 ms after the start.
+        context.defaults.findByProgram = false;
         const std::size_t startedBefore = desktop.started().size();
         EXPECT_EQ(Run(c.arguments), cli::kExitDone);
         const std::vector<std::u16string> started(desktop.started().begin() + startedBefore,

@@ -185,6 +185,28 @@ TEST(CommandLine, LoadRestoresTwoWindowsAndReportsEachLine) {
                        "3: not found: PW cli load absent\r\n");
 }
 
+TEST(CommandLine, LoadReportsWindowsFoundByProgramAndAfterWaiting) {
+    FixtureProcess report(FixtureAt(L"PW cli Report 2", 10, 20, 300, 200));
+    Programs programs;
+    // A copy of the fixture that, started without arguments, shows its window after 1.5 s.
+    const std::wstring late = programs.dir.path() + L"clilate.exe";
+    ASSERT_TRUE(::CopyFileW(FixtureProcess::DefaultPath().c_str(), late.c_str(), FALSE));
+    WriteFileBytes(late + L".args", "--title\nPW cli Late\n--show-after\n1500\n");
+    const std::wstring file = programs.dir.path() + L"found.csv";
+    WriteFileBytes(file, "PW cli Report 1," + Utf8(FixtureProcess::DefaultPath()) +
+                             ",110,120,330,220\r\nPW cli Late," + Utf8(late) +
+                             ",140,150,340,230\r\n");
+    const CommandRun run = RunProgram(programs.com, {L"load", file, L"--run-missing"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out, "1: placed by program: PW cli Report 1 (found: PW cli Report 2)\r\n"
+                       "2: placed after waiting: PW cli Late\r\n");
+    EXPECT_TRUE(IsAt(report.window(), 110, 120, 330, 220));
+    HWND started = ::FindWindowW(nullptr, L"PW cli Late");
+    ASSERT_NE(started, nullptr);
+    EXPECT_TRUE(IsAt(started, 140, 150, 340, 230));
+    testing_support::EndProcessOf(started);
+}
+
 TEST(CommandLine, ExitCodesAndMessages) {
     Programs programs;
     struct Case {
@@ -259,8 +281,14 @@ TEST(CommandLine, TheConsoleTwinWithoutACommandOpensTheWindow) {
     const CommandRun run = RunProgram(programs.com, {});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     HWND window = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (window = ::FindWindowW(L"TAppForm", nullptr)) != nullptr; },
-                          15000));
+    // The window of another process: not one a test made in this one.
+    const auto started = [&] {
+        DWORD pid = 0;
+        window = ::FindWindowW(L"TAppForm", nullptr);
+        return window != nullptr && ::GetWindowThreadProcessId(window, &pid) != 0 &&
+               pid != ::GetCurrentProcessId();
+    };
+    ASSERT_TRUE(WaitUntil(started, 15000));
     testing_support::EndProcessOf(window);
 }
 
