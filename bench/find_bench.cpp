@@ -23,6 +23,34 @@ constexpr int kProcesses = 20;
 constexpr int kPerProcess = 10;
 constexpr int kRetitled = 20;
 
+// The real desktop that finds and measures windows but places none, so that the time of a load
+// is the time of finding its windows.
+class FindOnlyDesktop final : public inventory::Desktop {
+public:
+    explicit FindOnlyDesktop(inventory::Desktop& real) : real_(real) {}
+    bool IsWindow(inventory::WindowHandle w) override { return real_.IsWindow(w); }
+    inventory::WindowHandle FindWindowByTitle(std::u16string_view t) override {
+        return real_.FindWindowByTitle(t);
+    }
+    std::optional<inventory::Rect> GetWindowRect(inventory::WindowHandle w) override {
+        return real_.GetWindowRect(w);
+    }
+    bool CompositionEnabled() override { return real_.CompositionEnabled(); }
+    std::optional<inventory::Rect> GetVisibleFrame(inventory::WindowHandle w) override {
+        return real_.GetVisibleFrame(w);
+    }
+    bool IsIconic(inventory::WindowHandle w) override { return real_.IsIconic(w); }
+    void Restore(inventory::WindowHandle) override {}
+    void SetWindowPos(inventory::WindowHandle, int, int, int, int,
+                      inventory::PlaceOptions) override {}
+    void StartProgram(std::u16string_view) override {}
+    bool Wait(int ms) override { return real_.Wait(ms); }
+    bool ProcessMessages() override { return real_.ProcessMessages(); }
+
+private:
+    inventory::Desktop& real_;
+};
+
 double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -84,21 +112,33 @@ int main(int argc, char** argv) {
                               [](const cli::LineReport& l) { return cli::IsPlaced(l.outcome); }));
         }
     }
+    // Finding alone: the same loads with every placement left out.
+    FindOnlyDesktop findOnly(desktop);
+    double finding[2] = {1e30, 1e30};
+    for (int round = 0; round < rounds * 4; ++round) {
+        for (int byProgram = 0; byProgram < 2; ++byProgram) {
+            cli::LoadSettings settings;
+            settings.findByProgram = byProgram != 0;
+            inventory::WindowGeometry current;
+            const auto start = std::chrono::steady_clock::now();
+            cli::LoadLayoutAndWait(findOnly, windows, current, settings, layouts[0], now);
+            finding[byProgram] =
+                std::min(finding[byProgram], Ms(std::chrono::steady_clock::now() - start));
+        }
+    }
     double listing = 1e30;
-    for (int i = 0; i < rounds * 2; ++i) {
+    for (int i = 0; i < rounds * 4; ++i) {
         const auto start = std::chrono::steady_clock::now();
         windows.ListWindows();
         listing = std::min(listing, Ms(std::chrono::steady_clock::now() - start));
     }
-    std::printf("title only:         %3zu of %zu placed, best %8.1f ms\n", placed[0],
-                layouts[0].size(), best[0]);
-    std::printf("title, then program: %3zu of %zu placed, best %8.1f ms\n", placed[1],
-                layouts[0].size(), best[1]);
-    std::printf("one listing of the windows (taken once per load): %.1f ms\n", listing);
-    const double placing = best[0] / static_cast<double>(std::max<std::size_t>(1, placed[0]));
-    const double perLine = (best[1] - best[0]) / std::max(1, retitled);
-    std::printf("per retitled line: %.2f ms, of which placing the window %.2f ms and the lookup "
-                "by program %.2f ms\n",
-                perLine, placing, perLine - placing);
+    std::printf("title only:          %3zu of %zu placed, best %8.1f ms (finding alone %.1f ms)\n",
+                placed[0], layouts[0].size(), best[0], finding[0]);
+    std::printf("title, then program: %3zu of %zu placed, best %8.1f ms (finding alone %.1f ms)\n",
+                placed[1], layouts[0].size(), best[1], finding[1]);
+    std::printf("the lookup by program: %.1f ms a load, of which one listing of the windows "
+                "%.1f ms; %.2f ms per retitled line\n",
+                finding[1] - finding[0], listing,
+                (finding[1] - finding[0]) / std::max(1, retitled));
     return 0;
 }

@@ -14,17 +14,16 @@ bool HasGeometry(const layout::LayoutRecord& r) {
 }
 
 // As the system's lookup by title compares.
+std::u16string FoldedTitle(std::u16string_view title) {
+    std::u16string folded(title);
+    for (char16_t& c : folded)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return folded;
+}
+
 bool SameTitle(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char16_t c) {
-            return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-        };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && FoldedTitle(a) == FoldedTitle(b);
 }
 
 placement::GeometryText GeometryOf(const layout::LayoutRecord& r) {
@@ -74,6 +73,11 @@ const std::vector<ListedWindow>& LayoutLoad::listing() {
     if (!listedValid_) {
         listed_ = windows_.ListWindows();
         listedValid_ = true;
+        // Windows that bear a line's exact title are that line's, also before its turn.
+        reserved_.clear();
+        for (const ListedWindow& w : listed_)
+            if (exactTitles_.count(FoldedTitle(w.title)))
+                reserved_.insert(w.handle);
     }
     return listed_;
 }
@@ -115,11 +119,8 @@ bool LayoutLoad::place(inventory::WindowHandle window, const layout::LayoutRecor
 bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
     records_ = records;
     lines_.clear();
-    if (settings_.findByProgram)
-        for (const layout::LayoutRecord& r : records_)
-            if (!r.title.empty())
-                if (const auto exact = desktop_.FindWindowByTitle(r.title))
-                    reserved_.insert(exact);
+    for (const layout::LayoutRecord& r : records_)
+        exactTitles_.insert(FoldedTitle(r.title));
 
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const layout::LayoutRecord& record = records_[i];

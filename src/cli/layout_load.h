@@ -114,6 +114,7 @@ private:
     std::vector<Watch> watches_;
     std::set<inventory::WindowHandle> claimed_;  // placed by a line of this load
     std::set<inventory::WindowHandle> reserved_; // bear the exact title of a line of the file
+    std::set<std::u16string> exactTitles_;       // the lines' titles, letter case folded
     std::vector<ListedWindow> listed_;
     bool listedValid_ = false;
     bool ended_ = false;
