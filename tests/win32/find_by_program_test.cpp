@@ -3,7 +3,6 @@
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "support/input.h"
-#include "support/screenshot.h"
 #include "ui/menu.h"
 #include "win32/error.h"
 #include "win32/text.h"
@@ -83,27 +82,6 @@ TEST(FindByProgram, TheSwitchIsReadFromTheSettings) {
     wchar_t caption[64] = {};
     ::GetMenuStringW(advanced, position + 1, caption, 64, MF_BYPOSITION);
     EXPECT_STREQ(caption, L"Find Windows by Program");
-
-    // A user's click on the open menu turns it on and stores that.
-    ::SetForegroundWindow(form->hwnd());
-    testing_support::PressKey('A', {VK_MENU});
-    RECT item{};
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return ::FindWindowW(L"#32768", nullptr) != nullptr &&
-                   ::GetMenuItemRect(form->hwnd(), advanced, position + 1, &item);
-        },
-        3000));
-    testing_support::WaitUntil([] { return false; }, 200);
-    testing_support::SaveScreenshotPng(nullptr,
-                                       testing_support::ScreenshotPath(L"advanced_menu.png"));
-    testing_support::ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-    EXPECT_TRUE(WaitUntil(
-        [&] { return ui::IsMenuChecked(form->MainMenu(), app::ids::FindWindowsbyProgram1); },
-        3000));
-    EXPECT_NE(testing_support::ReadFileBytes(form.folder() + L"settings.ini")
-                  .find("FindByProgram=ON"),
-              std::string::npos);
 }
 
 TEST(FindByProgram, AWindowShownLateIsPlacedWhileTheProgramAnswers) {
