@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release and writes the two packages into dist/:
-#   Panewright-<version>-x64.zip        panewright.exe, license.txt, Languages\, README.txt
+#   Panewright-<version>-x64.zip        panewright.exe, panewright.com, license.txt, Languages\,
+#                                       README.txt
 #   Panewright-<version>-x64-setup.exe  the same files behind an NSIS installer
 # The release exe is optimised, stripped and linked statically, with the version resource and
 # the manifest of every build. PANEWRIGHT_RELEASE_BUILD names another Release build folder to
@@ -26,10 +27,12 @@ if [ ! -f "$release/CMakeCache.txt" ]; then
 fi
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$release/CMakeCache.txt" \
     || { echo "$release is not a Release build" >&2; exit 1; }
-cmake --build "$release" -j "$JOBS" --target panewright
+cmake --build "$release" -j "$JOBS" --target panewright panewright_console
 
 rm -rf "$work" && mkdir -p "$stage" "$dist"
 x86_64-w64-mingw32-strip --strip-all -o "$stage/panewright.exe" "$release/panewright.exe"
+# The console twin: "panewright list" in a console runs it, waits for it and shows its output.
+x86_64-w64-mingw32-strip --strip-all -o "$stage/panewright.com" "$release/panewright.com"
 cp "$ROOT/res/license.txt" "$stage/"
 if [ -d "$ROOT/Languages" ]; then cp -r "$ROOT/Languages" "$stage/"; fi
 # README.txt: the user's part of README.md (between the "user" markers), without pictures, with

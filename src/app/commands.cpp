@@ -54,6 +54,8 @@ constexpr Command kCommands[] = {
      ui::kMenuChecked, 0, [](TAppForm& f) { f.ResizeForcibly1Click(); }},
     {RunMissingApplication1, Place::Advanced, L"Run Missing Application", 0, 0, 0, 0,
      [](TAppForm& f) { f.RunMissingApplication1Click(); }},
+    {FindWindowsbyProgram1, Place::Advanced, L"Find Windows by Program", 0, 0, ui::kMenuChecked, 0,
+     [](TAppForm& f) { f.FindWindowsbyProgram1Click(); }},
     {kSep, Place::Advanced, nullptr, 0, 0, 0, 0, nullptr},
     {Clear1, Place::Advanced, L"Clear Memory", kCtrl, '0', ui::kMenuDisabled, 0,
      [](TAppForm& f) { f.Clear1Click(); }},

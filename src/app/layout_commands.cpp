@@ -1,31 +1,23 @@
 // Layout files, the memory slot and the logon start.
 #include "app/main_window.h"
 
-#include "app/files.h"
-
 #include "app/main_window_ids.h"
+#include "app/layout_settings.h"
 #include "app/version_info.h"
+#include "cli/layout_file_win32.h"
+#include "cli/layout_load.h"
 #include "core/scope.h"
-#include "i18n/translate.h"
 #include "layout/layout_csv.h"
 #include "layout/run_key_win32.h"
 #include "ui/menu.h"
-#include "win32/error.h"
-#include "win32/file.h"
-#include "win32/text.h"
 
 #include <commdlg.h>
 
-#include <algorithm>
 #include <iterator>
 
 namespace app {
 
 namespace {
-
-// A layout file is a few kilobytes; anything this large is not one, and reading it line by
-// line would keep the program busy for minutes.
-constexpr std::size_t kMaxLayoutBytes = 8u << 20;
 
 constexpr wchar_t kLayoutFilter[] = L"CSV File (*.csv)\0*.csv\0Any File (*.*)\0*.*\0";
 
@@ -45,6 +37,16 @@ std::wstring AskLayoutFile(HWND owner, bool save) {
         return ::GetSaveFileNameW(&ofn) ? std::wstring(file) : std::wstring();
     }
     return ::GetOpenFileNameW(&ofn) ? std::wstring(file) : std::wstring();
+}
+
+// The toggle's check mark, and how long a started program's window is waited for (a setting of
+// the file alone).
+cli::LoadSettings LoadSettingsOf(TAppForm& form) {
+    cli::LoadSettings settings;
+    settings.apply = form.applySettings();
+    settings.findByProgram = ui::IsMenuChecked(form.MainMenu(), ids::FindWindowsbyProgram1);
+    settings.watchMs = WatchSecondsSetting(form.Settings().store()) * 1000;
+    return settings;
 }
 
 } // namespace
@@ -67,30 +69,17 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
     std::vector<layout::LayoutRecord> records;
     for (const WindowRow& r : rows_.all())
         records.push_back({r.title, r.filename, r.left, r.top, r.width, r.height});
-    win32::WriteFileAtomically(fileName, layout::WriteLayout(records));
+    cli::WriteLayoutFile(fileName, records);
 }
 
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
-    const std::string bytes = ReadUserFile(fileName, kMaxLayoutBytes);
-    const std::vector<layout::LayoutRecord> records = layout::ReadLayout(bytes, &win32::DecodeAnsi);
-    for (const layout::LayoutRecord& r : records) {
-        // Text files hold no NUL characters; this one is something else.
-        std::u16string_view fields[] = {r.title, r.filename, r.left, r.top, r.width, r.height};
-        if (std::any_of(std::begin(fields), std::end(fields),
-                        [](std::u16string_view f) { return f.find(u'\0') != f.npos; }))
-            throw win32::UserError(fileName + L": " +
-                                   win32::W(i18n::Translate(u"The file is not a layout file.")));
-    }
-    for (const layout::LayoutRecord& record : records) {
-        // No listed window has an empty title: such a line would move whatever untitled
-        // window the system found first.
-        if (record.title.empty())
-            continue;
-        if (!placement::SimdiResizeEt(
-                *desktop_, CurrentGeometry, applySettings(), 0, record.title, record.filename,
-                {record.left, record.top, record.width, record.height}, false))
-            return; // the program is closing
-    }
+    const std::vector<layout::LayoutRecord> records = cli::ReadLayoutFile(fileName);
+    // Nothing is reported per line here; the command line reports what this finds.
+    layoutWatch_.Load(*desktop_, CurrentGeometry, LoadSettingsOf(*this), records);
+}
+
+void TAppForm::FindWindowsbyProgram1Click() {
+    toggleSetting(ids::FindWindowsbyProgram1, kFindByProgramKey);
 }
 
 void TAppForm::Savetofile1Click() {

@@ -1,4 +1,6 @@
-// The program body: the instance mutex, the main window and the message loop.
+// The program body: a command from the command line, or the instance mutex, the main window
+// and the message loop.
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "ui/message_loop.h"
 #include "ui/window.h"
@@ -8,11 +10,6 @@
 #include <shellapi.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    // Marks a running instance; a second instance runs all the same.
-    ::CreateMutexW(nullptr, FALSE, app::kMutexName);
-
-    ui::InitializeUiThread(app::kApplicationTitle);
-
     app::AppOptions options;
     options.exePath = win32::ModulePath();
     int argc = 0;
@@ -21,6 +18,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             options.arguments.emplace_back(argv[i]);
         ::LocalFree(argv);
     }
+    // A command runs without a window, a tray icon or an update check, and is no instance.
+    if (app::IsCommandLine(options.arguments))
+        return app::RunCommandLine(options.arguments, options.exePath);
+
+    // Marks a running instance; a second instance runs all the same.
+    ::CreateMutexW(nullptr, FALSE, app::kMutexName);
+
+    ui::InitializeUiThread(app::kApplicationTitle);
 
     app::TAppForm form(std::move(options));
     try {

@@ -101,6 +101,8 @@ void TAppForm::FormCreate() {
         ui::SetMenuChecked(menus_.bar, ids::RunMissingApplication1, true);
     if (settingsFile_.ReadString(u"ResizeForcibly") == u"OFF")
         ui::SetMenuChecked(menus_.bar, ids::ResizeForcibly1, false);
+    if (settingsFile_.ReadString(u"FindByProgram") == u"OFF")
+        ui::SetMenuChecked(menus_.bar, ids::FindWindowsbyProgram1, false);
 
     setAutoLoadChecked();
     if (win32::FileExists(MemoryFile()))
@@ -111,6 +113,7 @@ void TAppForm::FormCreate() {
     for (ui::Timer* timer : {&timerStart_, &timerAutoStart_, &timerChecker_, &timerGetProcessInfo_,
                              &timerAutoRefresh_, &timerLock_})
         timer->attach(hwnd());
+    layoutWatch_.attach(hwnd());
     timerStart_.setEnabled(true);
     timerAutoStart_.setEnabled(true);
     timerChecker_.setEnabled(true);
@@ -204,6 +207,7 @@ void TAppForm::minimizeApplication() {
 }
 
 void TAppForm::Exit1Click() {
+    layoutWatch_.End();
     ::DestroyWindow(hwnd());
 }
 
@@ -333,6 +337,9 @@ void TAppForm::onTimer(UINT_PTR id) {
         break;
     case ids::TimerLock:
         TimerLockTimer();
+        break;
+    case ids::TimerLayoutWatch:
+        layoutWatch_.Tick();
         break;
     default:
         break;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "app/commands.h"
+#include "app/layout_watch.h"
+#include "app/main_window_ids.h"
 #include "app/settings.h"
 #include "app/window_rows.h"
 #include "inventory/desktop.h"
@@ -85,6 +87,7 @@ public:
     void TrayIcon1Click();
     void MinimizetoSystemTray1Click();
     void RunMissingApplication1Click();
+    void FindWindowsbyProgram1Click();
     void ResizeForcibly1Click();
     void ResettoDefaults1Click();
     // Keeps the language file the chooser picked, for the next start.
@@ -135,6 +138,8 @@ public:
     void Clear1Click();
     void AutoLoadatStartup1Click();
     std::wstring MemoryFile() const { return dataFolder_ + L"memory.csv"; }
+    // The lines of the last layout load and the watch of their started programs.
+    LayoutWatch& layoutWatch() { return layoutWatch_; }
     std::wstring RunKeyPath() const;
 
     const std::wstring& DataFolder() const { return dataFolder_; }
@@ -224,6 +229,7 @@ private:
     ui::Timer timerGetProcessInfo_;
     ui::Timer timerAutoRefresh_;
     ui::Timer timerLock_;
+    LayoutWatch layoutWatch_{ids::TimerLayoutWatch};
 };
 
 // The program's title before the main window exists.

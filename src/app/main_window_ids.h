@@ -13,6 +13,7 @@ enum CommandId : unsigned {
     MinimizetoSystemTray1,
     ResizeForcibly1,
     RunMissingApplication1,
+    FindWindowsbyProgram1,
     Clear1,
     Load1,
     Save1,
@@ -69,6 +70,7 @@ enum TimerId : unsigned {
     TimerGetProcessInfo,
     TimerAutoRefresh,
     TimerLock,
+    TimerLayoutWatch, // watches the windows of programs a layout load started
 };
 
 } // namespace app::ids

@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "app/files.h"
+#include "i18n/user_files_win32.h"
 
 #include "win32/error.h"
 #include "win32/file.h"
@@ -87,7 +87,7 @@ void SettingsFile::UpdateFile() {
     if (fileUnread_) {
         std::string bytes;
         try {
-            bytes = ReadUserFile(path_, kMaxSettingsBytes);
+            bytes = i18n::ReadUserFile(path_, kMaxSettingsBytes);
         } catch (const win32::Win32Error& e) {
             // Still unreadable: report it rather than replace what the file may hold.
             if (e.code() != ERROR_FILE_NOT_FOUND && e.code() != ERROR_PATH_NOT_FOUND)

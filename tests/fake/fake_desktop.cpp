@@ -113,6 +113,13 @@ std::u16string FakeIcons::PathOf(int image) const {
     return found == live_.end() ? std::u16string() : found->second;
 }
 
+std::vector<WindowHandle> FakeDesktop::Handles() const {
+    std::vector<WindowHandle> handles;
+    for (const auto& entry : windows_)
+        handles.push_back(entry.first);
+    return handles;
+}
+
 WindowHandle FakeDesktop::Reopen(WindowHandle window) {
     FakeWindow copy = windows_.at(window);
     windows_.erase(window);
@@ -195,7 +202,8 @@ void FakeDesktop::StartProgram(std::u16string_view path) {
     const auto program = programs_.find(std::u16string(path));
     if (program == programs_.end())
         return;
-    pending_.push_back({waitedMs_ + program->second.appearAfterMs, program->second});
+    pending_.push_back(
+        {waitedMs_ + program->second.appearAfterMs, program->second, std::u16string(path)});
     Wait(0);
 }
 
@@ -211,8 +219,9 @@ bool FakeDesktop::Wait(int milliseconds) {
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->dueMs <= waitedMs_) {
             const Program p = it->program;
+            const std::u16string exe = it->path;
             it = pending_.erase(it);
-            Add(p.title, p.rect, p.borders);
+            Get(Add(p.title, p.rect, p.borders)).exe = exe;
         } else {
             ++it;
         }

@@ -38,6 +38,7 @@ struct FakeWindow {
     bool frameReadable = true;
     bool hung = false; // placements and restores never take effect: it does not answer
     ProcessId process = 0;
+    std::u16string exe; // the executable of its process (a started program's path)
 };
 
 struct FakeProcess {
@@ -60,6 +61,8 @@ public:
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }
     bool Exists(WindowHandle window) const { return windows_.count(window) != 0; }
     void Close(WindowHandle window);
+    // Every window, in handle order.
+    std::vector<WindowHandle> Handles() const;
     // The same window again under a new handle (an application restarted).
     WindowHandle Reopen(WindowHandle window);
     void Minimize(WindowHandle window);
@@ -121,6 +124,7 @@ private:
     struct Pending {
         int dueMs;
         Program program;
+        std::u16string path;
     };
     void runNested();
 

@@ -45,7 +45,7 @@ exercise() { # exercise MODE(CurrentUser|AllUsers) INSTALL_FOLDER(unix) START_ME
     echo "== $mode: $dir"
     rm -rf "$dir"
     wine "$setup" /S "/$mode"
-    check "$mode: the program is installed" test -f "$dir/panewright.exe"
+    check "$mode: the program is installed" test -f "$dir/panewright.exe" -a -f "$dir/panewright.com"
     check "$mode: README.txt and the uninstaller are installed" \
         test -f "$dir/README.txt" -a -f "$dir/uninstall.exe"
     check "$mode: the Start-menu shortcut exists" test -f "$menu/Panewright.lnk"

@@ -72,7 +72,8 @@ TEST(LayoutFile, RunMissingApplicationStartsTheProgramOfALine) {
     ASSERT_EQ(::FindWindowW(nullptr, L"Fixture"), nullptr);
     const std::wstring file = dir.path() + L"start.csv";
     WriteFileBytes(file, "Fixture," + Utf8(FixtureProcess::DefaultPath()) + ",33,44,250,150\r\n");
-    auto form = CreateTestForm();
+    // Without the program lookup, whose watch places a started program's window later.
+    auto form = CreateTestForm(true, "[Settings]\r\nFindByProgram=OFF\r\n");
     ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::RunMissingApplication1, 0), 0);
     form->DosyadanYukle(file);
     HWND started = nullptr;

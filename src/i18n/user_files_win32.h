@@ -1,14 +1,14 @@
-// Reading the user's files in the application: the system's reasons as they come, our own
-// size-limit message in the user's language.
+// Reading the user's files: the system's reasons as they come, our own size-limit message in
+// the user's language.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-namespace app {
+namespace i18n {
 
 // win32::ReadWholeFile; a file over `maxBytes` raises win32::UserError with the translated
 // "The file is too large." after the file's name.
 std::string ReadUserFile(const std::wstring& path, std::size_t maxBytes);
 
-} // namespace app
+} // namespace i18n

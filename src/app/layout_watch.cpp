@@ -1,0 +1,48 @@
+#include "app/layout_watch.h"
+
+#include <windows.h>
+
+namespace app {
+
+void LayoutWatch::Load(inventory::Desktop& desktop, inventory::WindowGeometry& current,
+                       const cli::LoadSettings& settings,
+                       const std::vector<layout::LayoutRecord>& records) {
+    End();
+    auto load = std::make_shared<cli::LayoutLoad>(desktop, windows_, current, settings, [] {
+        return static_cast<std::int64_t>(::GetTickCount64());
+    });
+    load_ = load;
+    last_ = load;
+    const bool going = load->Run(records);
+    if (load_ != load)
+        return; // a load that ran inside this one's waits has ended it
+    if (going && load->Watching())
+        timer_.setEnabled(true);
+    else
+        End();
+}
+
+void LayoutWatch::Tick() {
+    // Placing lets messages run, and with them this timer.
+    if (inTick_)
+        return;
+    inTick_ = true;
+    const std::shared_ptr<cli::LayoutLoad> load = load_;
+    const bool going = load != nullptr && load->Tick();
+    if (load_ == load && (!going || !load->Watching()))
+        End();
+    inTick_ = false;
+}
+
+void LayoutWatch::End() {
+    timer_.setEnabled(false);
+    if (load_ != nullptr)
+        load_->End();
+    load_.reset();
+}
+
+std::vector<cli::LineReport> LayoutWatch::Lines() const {
+    return last_ != nullptr ? last_->Lines() : std::vector<cli::LineReport>();
+}
+
+} // namespace app

@@ -1,0 +1,43 @@
+// The main window's side of loading a layout: the load runs at once, and the lines whose
+// programs were started are watched from a timer, so the window answers while they appear.
+#pragma once
+
+#include "cli/layout_load.h"
+#include "cli/window_source_win32.h"
+#include "ui/controls.h"
+
+#include <memory>
+#include <vector>
+
+namespace app {
+
+class LayoutWatch {
+public:
+    explicit LayoutWatch(UINT_PTR timerId) : timer_(timerId, cli::LayoutLoad::kTickMs) {}
+    LayoutWatch(const LayoutWatch&) = delete;
+    LayoutWatch& operator=(const LayoutWatch&) = delete;
+
+    void attach(HWND owner) { timer_.attach(owner); }
+
+    // Ends the watch of an earlier load, then loads the records.
+    void Load(inventory::Desktop& desktop, inventory::WindowGeometry& current,
+              const cli::LoadSettings& settings, const std::vector<layout::LayoutRecord>& records);
+    // The timer's tick.
+    void Tick();
+    // Nothing more is placed (a second load, or Exit).
+    void End();
+    bool Watching() const { return load_ != nullptr && load_->Watching(); }
+    // The outcomes of the last load so far; empty before the first.
+    std::vector<cli::LineReport> Lines() const;
+
+private:
+    cli::Win32WindowSource windows_;
+    // Shared with a tick or a load in progress: a nested second load may replace it while the
+    // first still runs further up the stack.
+    std::shared_ptr<cli::LayoutLoad> load_;
+    std::shared_ptr<cli::LayoutLoad> last_;
+    ui::Timer timer_;
+    bool inTick_ = false;
+};
+
+} // namespace app

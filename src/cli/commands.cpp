@@ -1,0 +1,195 @@
+#include "cli/commands.h"
+
+#include "cli/layout_load.h"
+#include "core/text.h"
+#include "inventory/geometry.h"
+#include "placement/apply.h"
+
+namespace cli {
+
+namespace {
+
+void WriteLine(Output& output, std::u16string_view text) {
+    output.Write(core::EncodeUtf8(text));
+    output.Write("\r\n");
+}
+
+void WriteUsage(Output& output) {
+    const std::u16string text = UsageText();
+    std::u16string_view usage = text;
+    while (!usage.empty()) {
+        const auto end = usage.find(u'\n');
+        WriteLine(output, usage.substr(0, end));
+        usage = end == usage.npos ? std::u16string_view() : usage.substr(end + 1);
+    }
+}
+
+char16_t FoldCase(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    return true;
+}
+
+std::u16string_view FileNameOf(std::u16string_view path) {
+    const auto slash = path.find_last_of(u"\\/");
+    return slash == path.npos ? path : path.substr(slash + 1);
+}
+
+placement::ApplySettings SettingsFor(const Arguments& arguments, const CommandDefaults& defaults) {
+    placement::ApplySettings settings;
+    settings.resizeForcibly = arguments.forcibly.value_or(defaults.resizeForcibly);
+    settings.runMissingApplication = arguments.runMissing.value_or(defaults.runMissingApplication);
+    return settings;
+}
+
+int List(const Arguments& arguments, CommandContext& context) {
+    const std::vector<layout::LayoutRecord> rows = ListRows(context.desktop, context.windows);
+    if (arguments.csv) {
+        context.out.Write(layout::WriteLayout(rows));
+        return kExitDone;
+    }
+    for (const layout::LayoutRecord& r : rows)
+        WriteLine(context.out, r.title + u'\t' + r.filename + u'\t' + r.left + u'\t' + r.top +
+                                   u'\t' + r.width + u'\t' + r.height);
+    return kExitDone;
+}
+
+int Apply(const Arguments& arguments, CommandContext& context) {
+    std::vector<ListedWindow> targets;
+    for (ListedWindow& w : context.windows.ListWindows()) {
+        if (arguments.title && w.title != *arguments.title)
+            continue;
+        if (arguments.exe && !SameExecutable(w.exePath, *arguments.exe))
+            continue;
+        targets.push_back(std::move(w));
+    }
+    if (targets.empty()) {
+        WriteLine(context.err, u"panewright: no window matched");
+        return kExitNothingMatched;
+    }
+    placement::ApplySettings settings = SettingsFor(arguments, context.defaults);
+    // The windows are there: a window that closes meanwhile is not started again.
+    settings.runMissingApplication = false;
+    inventory::WindowGeometry current;
+    int placed = 0;
+    for (const ListedWindow& w : targets) {
+        if (context.windows.RefusesPlacement(w.handle)) {
+            WriteLine(context.err, OutcomeText(LineOutcome::Refused) + u": " + w.title);
+            continue;
+        }
+        // A number left out keeps the window's own, read now.
+        if (!inventory::PozisyonHesaplaV2(context.desktop, current, w.handle, w.title))
+            continue; // closed since it was listed
+        const placement::GeometryText geometry = placement::ToText(
+            arguments.left.value_or(current.Left), arguments.top.value_or(current.Top),
+            arguments.width.value_or(current.Width), arguments.height.value_or(current.Height));
+        placement::ApplyDimensions(context.desktop, current, settings, {{w.handle, w.title, u""}},
+                                   geometry, [] {});
+        WriteLine(context.out, u"placed: " + w.title);
+        ++placed;
+    }
+    return placed > 0 ? kExitDone : kExitNothingMatched;
+}
+
+int Load(const Arguments& arguments, CommandContext& context) {
+    const std::vector<layout::LayoutRecord> records = context.files.Read(arguments.file);
+    inventory::WindowGeometry current;
+    LoadSettings settings;
+    settings.apply = SettingsFor(arguments, context.defaults);
+    settings.findByProgram = arguments.findByProgram.value_or(context.defaults.findByProgram);
+    settings.watchMs = context.defaults.watchMs;
+    const std::vector<LineReport> lines = LoadLayoutAndWait(
+        context.desktop, context.windows, current, settings, records, context.nowMs);
+    bool anyLine = false, anyPlaced = false;
+    for (const LineReport& line : lines) {
+        if (line.outcome == LineOutcome::Skipped)
+            continue;
+        anyLine = true;
+        anyPlaced = anyPlaced || IsPlaced(line.outcome);
+        std::u16string text = core::IntToText(static_cast<std::int64_t>(line.line)) + u": " +
+                              OutcomeText(line.outcome) + u": " + line.title;
+        if (!line.found.empty())
+            text += u" (found: " + line.found + u")";
+        WriteLine(context.out, text);
+    }
+    return anyLine && !anyPlaced ? kExitNothingMatched : kExitDone;
+}
+
+int Save(const Arguments& arguments, CommandContext& context) {
+    context.files.Write(arguments.file, ListRows(context.desktop, context.windows));
+    return kExitDone;
+}
+
+} // namespace
+
+std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop, WindowSource& windows) {
+    std::vector<layout::LayoutRecord> rows;
+    inventory::WindowGeometry current;
+    for (const ListedWindow& w : windows.ListWindows()) {
+        layout::LayoutRecord row{w.title, w.exePath, u"0", u"0", u"0", u"0"};
+        // As the list's geometry pass: a window gone meanwhile keeps "0".
+        if (inventory::PozisyonHesaplaV2(desktop, current, w.handle, w.title)) {
+            row.left = core::IntToText(current.Left);
+            row.top = core::IntToText(current.Top);
+            row.width = core::IntToText(current.Width);
+            row.height = core::IntToText(current.Height);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool SameExecutable(std::u16string_view exePath, std::u16string_view wanted) {
+    if (wanted.empty())
+        return false;
+    if (wanted.find_first_of(u"\\/") == wanted.npos)
+        return EqualIgnoringCase(FileNameOf(exePath), wanted);
+    return EqualIgnoringCase(exePath, wanted);
+}
+
+int RunCommand(const Arguments& arguments, CommandContext& context) {
+    try {
+        switch (arguments.command) {
+        case CommandKind::Help:
+            WriteUsage(context.out);
+            return kExitDone;
+        case CommandKind::Version:
+            WriteLine(context.out, context.versionLine);
+            return kExitDone;
+        case CommandKind::List:
+            return List(arguments, context);
+        case CommandKind::Apply:
+            return Apply(arguments, context);
+        case CommandKind::Load:
+            return Load(arguments, context);
+        case CommandKind::Save:
+            return Save(arguments, context);
+        case CommandKind::Window:
+            break;
+        }
+    } catch (const CommandError& e) {
+        WriteLine(context.err, u"panewright: " + e.message());
+        return kExitBadArguments;
+    }
+    return kExitBadArguments;
+}
+
+int RunCommandLine(const std::vector<std::u16string>& arguments, CommandContext& context) {
+    const ParseResult parsed = ParseArguments(arguments);
+    if (!parsed.error.empty() || parsed.arguments.command == CommandKind::Window) {
+        WriteLine(context.err,
+                  u"panewright: " + (parsed.error.empty() ? u"no command" : parsed.error));
+        WriteUsage(context.err);
+        return kExitBadArguments;
+    }
+    return RunCommand(parsed.arguments, context);
+}
+
+} // namespace cli

@@ -1,0 +1,80 @@
+// The command line's commands over the desktop's ports, so that the fake desktop tests them.
+#pragma once
+
+#include "cli/arguments.h"
+#include "cli/window_source.h"
+#include "inventory/desktop.h"
+#include "layout/layout_csv.h"
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitNothingMatched = 1;
+inline constexpr int kExitBadArguments = 2; // also a file that cannot be read or written
+
+// A failure with the line the user is shown (a file's name and the system's reason).
+class CommandError : public std::runtime_error {
+public:
+    explicit CommandError(std::u16string message)
+        : std::runtime_error("command failed"), message_(std::move(message)) {}
+    const std::u16string& message() const { return message_; }
+
+private:
+    std::u16string message_;
+};
+
+// Where the commands write: UTF-8 bytes, lines ended by CR LF.
+class Output {
+public:
+    virtual ~Output() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+// Layout files on disk. Both raise CommandError; a failed write leaves the earlier file.
+class LayoutFiles {
+public:
+    virtual ~LayoutFiles() = default;
+    virtual std::vector<layout::LayoutRecord> Read(const std::u16string& path) = 0;
+    virtual void Write(const std::u16string& path, const std::vector<layout::LayoutRecord>&) = 0;
+};
+
+// The settings file's toggles, read at start; the options of a call override them.
+struct CommandDefaults {
+    bool resizeForcibly = true;
+    bool runMissingApplication = false;
+    bool findByProgram = true;
+    int watchMs = 15000;
+};
+
+struct CommandContext {
+    inventory::Desktop& desktop;
+    WindowSource& windows;
+    LayoutFiles& files;
+    Output& out;
+    Output& err;
+    CommandDefaults defaults;
+    std::u16string versionLine;          // what --version prints
+    std::function<std::int64_t()> nowMs; // a steady clock, for waiting on started programs
+};
+
+// The rows the window list would show, measured now, as layout records.
+std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop, WindowSource& windows);
+
+// Whether a window's executable is the one named: letter case ignored, and by file name alone
+// when `wanted` holds no folder.
+bool SameExecutable(std::u16string_view exePath, std::u16string_view wanted);
+
+// Runs parsed arguments; returns the exit code.
+int RunCommand(const Arguments& arguments, CommandContext& context);
+
+// Parses and runs; bad arguments get one line and the usage on `err`, and exit code 2.
+int RunCommandLine(const std::vector<std::u16string>& arguments, CommandContext& context);
+
+} // namespace cli

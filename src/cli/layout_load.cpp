@@ -1,0 +1,260 @@
+#include "cli/layout_load.h"
+
+#include "cli/commands.h"
+#include "cli/title_likeness.h"
+#include "core/text.h"
+
+namespace cli {
+
+namespace {
+
+bool HasGeometry(const layout::LayoutRecord& r) {
+    return core::ParseInt32(r.left) && core::ParseInt32(r.top) && core::ParseInt32(r.width) &&
+           core::ParseInt32(r.height);
+}
+
+// As the system's lookup by title compares.
+std::u16string FoldedTitle(std::u16string_view title) {
+    std::u16string folded(title);
+    for (char16_t& c : folded)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return folded;
+}
+
+bool SameTitle(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && FoldedTitle(a) == FoldedTitle(b);
+}
+
+placement::GeometryText GeometryOf(const layout::LayoutRecord& r) {
+    return {r.left, r.top, r.width, r.height};
+}
+
+} // namespace
+
+std::u16string OutcomeText(LineOutcome outcome) {
+    switch (outcome) {
+    case LineOutcome::Skipped:
+        return u"skipped (no title)";
+    case LineOutcome::PlacedByTitle:
+        return u"placed by title";
+    case LineOutcome::PlacedByProgram:
+        return u"placed by program";
+    case LineOutcome::PlacedAfterWaiting:
+        return u"placed after waiting";
+    case LineOutcome::Watching:
+        return u"waiting for its window";
+    case LineOutcome::Started:
+        return u"started (no geometry to place)";
+    case LineOutcome::StartedNoWindow:
+        return u"started but no window";
+    case LineOutcome::NoGeometry:
+        return u"not placed (no geometry)";
+    case LineOutcome::NotFound:
+        return u"not found";
+    case LineOutcome::Refused:
+        return u"refused (runs with higher rights)";
+    }
+    return {};
+}
+
+bool IsPlaced(LineOutcome outcome) {
+    return outcome == LineOutcome::PlacedByTitle || outcome == LineOutcome::PlacedByProgram ||
+           outcome == LineOutcome::PlacedAfterWaiting;
+}
+
+LayoutLoad::LayoutLoad(inventory::Desktop& desktop, WindowSource& windows,
+                       inventory::WindowGeometry& current, LoadSettings settings,
+                       std::function<std::int64_t()> nowMs)
+    : desktop_(desktop), windows_(windows), current_(current), settings_(settings),
+      nowMs_(std::move(nowMs)) {}
+
+const std::vector<ListedWindow>& LayoutLoad::listing() {
+    if (!listedValid_) {
+        listed_ = windows_.ListWindows();
+        listedValid_ = true;
+        // Windows that bear a line's exact title are that line's, also before its turn.
+        reserved_.clear();
+        for (const ListedWindow& w : listed_)
+            if (exactTitles_.count(FoldedTitle(w.title)))
+                reserved_.insert(w.handle);
+    }
+    return listed_;
+}
+
+inventory::WindowHandle LayoutLoad::findByProgram(const layout::LayoutRecord& record,
+                                                  const std::vector<ListedWindow>& listed) const {
+    if (record.filename.empty())
+        return 0;
+    inventory::WindowHandle best = 0;
+    double bestLikeness = kMinLikeness;
+    for (const ListedWindow& w : listed) {
+        if (claimed_.count(w.handle) || reserved_.count(w.handle) ||
+            !SameExecutable(w.exePath, record.filename))
+            continue;
+        const double likeness = TitleLikeness(w.title, record.title);
+        if (likeness > bestLikeness || (best == 0 && likeness >= bestLikeness)) {
+            best = w.handle;
+            bestLikeness = likeness;
+        }
+    }
+    return best;
+}
+
+bool LayoutLoad::place(inventory::WindowHandle window, const layout::LayoutRecord& record,
+                       bool twice) {
+    claimed_.insert(window);
+    if (!twice)
+        return placement::SimdiResizeEt(desktop_, current_, settings_.apply, window, record.title,
+                                        u"", GeometryOf(record), false);
+    bool going = true;
+    placement::ApplySettings settings = settings_.apply;
+    settings.runMissingApplication = false;
+    placement::ApplyDimensions(desktop_, current_, settings, {{window, record.title, u""}},
+                               GeometryOf(record), [&] { going = !ended_; });
+    // ApplyDimensions stops by itself when the program is closing.
+    return going && desktop_.ProcessMessages();
+}
+
+bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
+    records_ = records;
+    lines_.clear();
+    for (const layout::LayoutRecord& r : records_)
+        exactTitles_.insert(FoldedTitle(r.title));
+
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const layout::LayoutRecord& record = records_[i];
+        lines_.push_back({i + 1, record.title, LineOutcome::Skipped, u""});
+        LineReport& report = lines_.back();
+        // No listed window has an empty title: such a line would move whatever untitled
+        // window the system found first.
+        if (record.title.empty())
+            continue;
+
+        const inventory::WindowHandle exact = desktop_.FindWindowByTitle(record.title);
+        if (exact != 0) {
+            if (windows_.RefusesPlacement(exact)) {
+                report.outcome = LineOutcome::Refused;
+                continue;
+            }
+            claimed_.insert(exact);
+            if (!placement::SimdiResizeEt(desktop_, current_, settings_.apply, 0, record.title,
+                                          record.filename, GeometryOf(record), false))
+                return false;
+            report.outcome =
+                HasGeometry(record) ? LineOutcome::PlacedByTitle : LineOutcome::NoGeometry;
+            continue;
+        }
+
+        if (settings_.findByProgram) {
+            if (const auto window = findByProgram(record, listing())) {
+                for (const ListedWindow& w : listed_)
+                    if (w.handle == window)
+                        report.found = w.title;
+                if (windows_.RefusesPlacement(window)) {
+                    report.outcome = LineOutcome::Refused;
+                    continue;
+                }
+                if (!place(window, record, false))
+                    return false;
+                report.outcome =
+                    HasGeometry(record) ? LineOutcome::PlacedByProgram : LineOutcome::NoGeometry;
+                continue;
+            }
+        }
+
+        const bool starts = !record.filename.empty() && settings_.apply.runMissingApplication;
+        if (!starts) {
+            report.outcome = LineOutcome::NotFound;
+            continue;
+        }
+        if (!settings_.findByProgram) {
+            // The one look after 500 ms of SimdiResizeEt.
+            if (!placement::SimdiResizeEt(desktop_, current_, settings_.apply, 0, record.title,
+                                          record.filename, GeometryOf(record), false))
+                return false;
+            if (!HasGeometry(record))
+                report.outcome = LineOutcome::Started;
+            else
+                report.outcome = desktop_.FindWindowByTitle(record.title) != 0
+                                     ? LineOutcome::PlacedAfterWaiting
+                                     : LineOutcome::StartedNoWindow;
+            continue;
+        }
+        desktop_.StartProgram(record.filename);
+        if (!HasGeometry(record) || ended_) {
+            report.outcome = ended_ ? LineOutcome::StartedNoWindow : LineOutcome::Started;
+            continue;
+        }
+        report.outcome = LineOutcome::Watching;
+        watches_.push_back({i, nowMs_() + settings_.watchMs});
+    }
+    return true;
+}
+
+bool LayoutLoad::Tick() {
+    if (watches_.empty() || ended_)
+        return true;
+    listedValid_ = false;
+    const std::vector<ListedWindow> listed = listing();
+    const std::int64_t now = nowMs_();
+    // A copy: placing lets messages run, and a second load may end this one meanwhile.
+    const std::vector<Watch> watches = watches_;
+    for (const Watch& watch : watches) {
+        if (ended_)
+            return true;
+        const layout::LayoutRecord& record = records_[watch.index];
+        LineReport& report = lines_[watch.index];
+        // A window has appeared once it is listed (visible): a program may create its window
+        // hidden long before it shows it, and place it itself on showing.
+        inventory::WindowHandle window = 0;
+        for (const ListedWindow& w : listed)
+            if (window == 0 && SameTitle(w.title, record.title))
+                window = w.handle;
+        if (window == 0)
+            window = findByProgram(record, listed);
+        if (window == 0) {
+            if (now < watch.deadlineMs)
+                continue;
+            report.outcome = LineOutcome::StartedNoWindow;
+        } else if (windows_.RefusesPlacement(window)) {
+            report.outcome = LineOutcome::Refused;
+        } else {
+            report.outcome = LineOutcome::PlacedAfterWaiting;
+            for (const ListedWindow& w : listed)
+                if (w.handle == window && w.title != record.title)
+                    report.found = w.title;
+            std::erase_if(watches_, [&](const Watch& w) { return w.index == watch.index; });
+            if (!place(window, record, true))
+                return false;
+            continue;
+        }
+        std::erase_if(watches_, [&](const Watch& w) { return w.index == watch.index; });
+    }
+    return true;
+}
+
+void LayoutLoad::End() {
+    ended_ = true;
+    for (const Watch& watch : watches_)
+        lines_[watch.index].outcome = LineOutcome::StartedNoWindow;
+    watches_.clear();
+}
+
+std::vector<LineReport> LoadLayoutAndWait(inventory::Desktop& desktop, WindowSource& windows,
+                                          inventory::WindowGeometry& current,
+                                          const LoadSettings& settings,
+                                          const std::vector<layout::LayoutRecord>& records,
+                                          const std::function<std::int64_t()>& nowMs,
+                                          bool* closing) {
+    LayoutLoad load(desktop, windows, current, settings, nowMs);
+    bool going = load.Run(records);
+    while (going && load.Watching())
+        going = desktop.Wait(LayoutLoad::kTickMs) && load.Tick();
+    if (closing)
+        *closing = !going;
+    load.End();
+    return load.Lines();
+}
+
+} // namespace cli

@@ -1,0 +1,14 @@
+// The real desktop's listed windows behind the WindowSource port.
+#pragma once
+
+#include "cli/window_source.h"
+
+namespace cli {
+
+class Win32WindowSource final : public WindowSource {
+public:
+    std::vector<ListedWindow> ListWindows() override;
+    bool RefusesPlacement(inventory::WindowHandle window) override;
+};
+
+} // namespace cli

@@ -1,0 +1,402 @@
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/layout_load.h"
+#include "core/text.h"
+#include "fake/fake_desktop.h"
+#include "fake/fake_window_source.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using cli::Arguments;
+using cli::CommandKind;
+using cli::LineOutcome;
+using fake::Borders;
+using fake::FakeDesktop;
+using fake::FakeWindowSource;
+using inventory::Rect;
+using layout::LayoutRecord;
+
+std::vector<std::u16string> Args(std::initializer_list<const char16_t*> list) {
+    return {list.begin(), list.end()};
+}
+
+// ---- The argument parser ----
+
+TEST(ParseArguments, ReadsEveryCommandAndItsOptions) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> arguments;
+        Arguments expected;
+    };
+    const auto make = [](CommandKind kind) {
+        Arguments a;
+        a.command = kind;
+        return a;
+    };
+    Arguments csv = make(CommandKind::List);
+    csv.csv = true;
+    Arguments apply = make(CommandKind::Apply);
+    apply.title = u"Report, \"final\" 2024";
+    apply.left = -10;
+    apply.top = -32000;
+    apply.width = 800;
+    apply.height = 600;
+    Arguments applyExe = make(CommandKind::Apply);
+    applyExe.exe = u"C:\\Program Files\\Ed\\ed.exe";
+    applyExe.width = 2147483647;
+    applyExe.forcibly = false;
+    Arguments applyInline = make(CommandKind::Apply);
+    applyInline.title = u"a=b";
+    applyInline.left = -5;
+    applyInline.forcibly = true;
+    Arguments dashTitle = make(CommandKind::Apply);
+    dashTitle.title = u"--left";
+    dashTitle.left = 5;
+    Arguments load = make(CommandKind::Load);
+    load.file = u"C:\\My Layouts\\desk.csv";
+    Arguments loadOptions = load;
+    loadOptions.runMissing = true;
+    loadOptions.forcibly = false;
+    Arguments loadNoRun = make(CommandKind::Load);
+    loadNoRun.file = u"-odd name.csv";
+    loadNoRun.runMissing = false;
+    Arguments save = make(CommandKind::Save);
+    save.file = u"out.csv";
+
+    const Case cases[] = {
+        {"nothing opens the window", {}, make(CommandKind::Window)},
+        {"/auto opens the window", Args({u"/auto"}), make(CommandKind::Window)},
+        {"/AUTO too", Args({u"/AUTO"}), make(CommandKind::Window)},
+        {"list", Args({u"list"}), make(CommandKind::List)},
+        {"list --csv, any case", Args({u"LIST", u"--CSV"}), csv},
+        {"apply, title with spaces, commas and quotes, negative numbers",
+         Args({u"apply", u"--title", u"Report, \"final\" 2024", u"--left", u"-10", u"--top",
+               u"-32000", u"--width", u"800", u"--height", u"600"}),
+         apply},
+        {"apply by executable, largest width",
+         Args({u"apply", u"--width", u"2147483647", u"--exe", u"C:\\Program Files\\Ed\\ed.exe",
+               u"--not-forcibly"}),
+         applyExe},
+        {"values after '='", Args({u"apply", u"--title=a=b", u"--left=-5", u"--forcibly"}),
+         applyInline},
+        {"a value is taken as it stands", Args({u"apply", u"--title", u"--left", u"--left", u"5"}),
+         dashTitle},
+        {"load", Args({u"load", u"C:\\My Layouts\\desk.csv"}), load},
+        {"load with options before the file",
+         Args({u"load", u"--run-missing", u"--not-forcibly", u"C:\\My Layouts\\desk.csv"}),
+         loadOptions},
+        {"a file name with a single dash", Args({u"load", u"-odd name.csv", u"--no-run-missing"}),
+         loadNoRun},
+        {"save", Args({u"save", u"out.csv"}), save},
+        {"--help", Args({u"--help"}), make(CommandKind::Help)},
+        {"-h", Args({u"-h"}), make(CommandKind::Help)},
+        {"/?", Args({u"/?"}), make(CommandKind::Help)},
+        {"--version", Args({u"--version"}), make(CommandKind::Version)},
+    };
+    for (const Case& c : cases) {
+        const cli::ParseResult result = cli::ParseArguments(c.arguments);
+        EXPECT_EQ(result.error, u"") << c.name;
+        EXPECT_EQ(result.arguments, c.expected) << c.name;
+    }
+}
+
+TEST(ParseArguments, RejectsBadArgumentsWithOneLine) {
+    struct Case {
+        std::vector<std::u16string> arguments;
+        std::u16string error;
+    };
+    const Case cases[] = {
+        {Args({u"frobnicate"}), u"unknown command \"frobnicate\""},
+        {Args({u"list", u"--csv", u"--csv"}), u"--csv given twice"},
+        {Args({u"list", u"--csv=yes"}), u"--csv takes no value"},
+        {Args({u"list", u"extra"}), u"unexpected argument \"extra\""},
+        {Args({u"list", u"--left", u"5"}), u"unknown option \"--left\""},
+        {Args({u"apply", u"--left", u"1"}), u"apply needs --title or --exe"},
+        {Args({u"apply", u"--title", u"x"}),
+         u"apply needs at least one of --left, --top, --width and --height"},
+        {Args({u"apply", u"--title", u"x", u"--left", u"abc"}),
+         u"--left needs a whole number, not \"abc\""},
+        {Args({u"apply", u"--title", u"x", u"--left", u"2147483648"}),
+         u"--left needs a whole number, not \"2147483648\""},
+        {Args({u"apply", u"--title", u"x", u"--width", u"1.5"}),
+         u"--width needs a whole number, not \"1.5\""},
+        {Args({u"apply", u"--title", u"x", u"--left"}), u"--left needs a value"},
+        {Args({u"apply", u"--title"}), u"--title needs a value"},
+        {Args({u"apply", u"--title", u"x", u"--title", u"y", u"--left", u"1"}),
+         u"--title given twice"},
+        {Args({u"apply", u"--exe", u"a", u"--height", u"1", u"--height=2"}),
+         u"--height given twice"},
+        {Args({u"apply", u"--title", u"x", u"--left", u"1", u"--forcibly", u"--not-forcibly"}),
+         u"--not-forcibly conflicts with an earlier option"},
+        {Args({u"apply", u"--title", u"x", u"--left", u"1", u"--run-missing"}),
+         u"unknown option \"--run-missing\""},
+        {Args({u"apply", u"--title", u"x", u"--left", u"1", u"--bogus"}),
+         u"unknown option \"--bogus\""},
+        {Args({u"load"}), u"load needs a file name"},
+        {Args({u"load", u""}), u"load needs a file name"},
+        {Args({u"load", u"a.csv", u"b.csv"}), u"unexpected argument \"b.csv\""},
+        {Args({u"load", u"a.csv", u"--run-missing", u"--run-missing"}),
+         u"--run-missing conflicts with an earlier option"},
+        {Args({u"save"}), u"save needs a file name"},
+        {Args({u"save", u"a.csv", u"--forcibly"}), u"unknown option \"--forcibly\""},
+        {Args({u"--version", u"now"}), u"unexpected argument \"now\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cli::ParseArguments(c.arguments).error, c.error) << core::EncodeUtf8(c.error);
+}
+
+TEST(NamesCommand, LeavesEverythingElseToTheWindow) {
+    EXPECT_FALSE(cli::NamesCommand({}));
+    EXPECT_FALSE(cli::NamesCommand(Args({u"/auto"})));
+    EXPECT_FALSE(cli::NamesCommand(Args({u"something"})));
+    EXPECT_TRUE(cli::NamesCommand(Args({u"Apply"})));
+    EXPECT_TRUE(cli::NamesCommand(Args({u"--version"})));
+}
+
+// ---- The commands on the fake desktop ----
+
+constexpr Borders kDwm{7, 0, 7, 7};
+
+class StringOutput final : public cli::Output {
+public:
+    std::string text;
+    void Write(std::string_view bytes) override { text += bytes; }
+};
+
+class FakeFiles final : public cli::LayoutFiles {
+public:
+    std::map<std::u16string, std::vector<LayoutRecord>> files;
+    std::vector<LayoutRecord> Read(const std::u16string& path) override {
+        const auto it = files.find(path);
+        if (it == files.end())
+            throw cli::CommandError(path + u": The system cannot find the file specified.");
+        return it->second;
+    }
+    void Write(const std::u16string& path, const std::vector<LayoutRecord>& records) override {
+        if (path.starts_with(u"Q:"))
+            throw cli::CommandError(path + u": Access is denied.");
+        files[path] = records;
+    }
+};
+
+struct CommandFixture : ::testing::Test {
+    FakeDesktop desktop;
+    FakeWindowSource windows{desktop};
+    FakeFiles files;
+    StringOutput out, err;
+    cli::CommandContext context{desktop, windows, files, out, err, {}, u"Panewright 3.3", [this] {
+                                    return static_cast<std::int64_t>(desktop.waitedMs());
+                                }};
+
+    inventory::WindowHandle Add(std::u16string title, std::u16string exe, Rect rect,
+                                Borders borders = {}) {
+        const auto handle = desktop.Add(std::move(title), rect, borders);
+        desktop.Get(handle).exe = std::move(exe);
+        return handle;
+    }
+    int Run(std::initializer_list<const char16_t*> arguments) {
+        return cli::RunCommandLine(Args(arguments), context);
+    }
+};
+
+TEST_F(CommandFixture, ApplyPlacesEveryWindowWithExactlyTheTitle) {
+    const auto a = Add(u"Editor", u"C:\\Apps\\ed.exe", {0, 0, 314, 207}, kDwm);
+    const auto b = Add(u"Editor", u"C:\\Apps\\ed.exe", {50, 50, 350, 250});
+    const auto other = Add(u"editor", u"C:\\Apps\\ed.exe", {5, 5, 105, 105});
+
+    EXPECT_EQ(Run({u"apply", u"--title", u"Editor", u"--left", u"10", u"--top", u"20", u"--width",
+                   u"800", u"--height", u"600"}),
+              cli::kExitDone);
+    // The visible frame is 800 x 600: the borders are added to the rectangle.
+    EXPECT_EQ(desktop.Get(a).rect, (Rect{10, 20, 824, 627}));
+    EXPECT_EQ(desktop.Get(b).rect, (Rect{10, 20, 810, 620}));
+    EXPECT_EQ(desktop.Get(other).rect, (Rect{5, 5, 105, 105})) << "letter case counts";
+    // As "Apply": each window not minimised is placed twice, forcibly by default.
+    ASSERT_EQ(desktop.placements().size(), 4u);
+    EXPECT_TRUE(desktop.placements()[0].options.noSendChanging);
+    EXPECT_EQ(out.text, "placed: Editor\r\nplaced: Editor\r\n");
+}
+
+TEST_F(CommandFixture, ApplyByExecutableMatchesThePathOrTheFileName) {
+    struct Case {
+        std::vector<std::u16string> select;
+        std::vector<bool> moved; // ed 1, ed 2, other
+    };
+    const Case cases[] = {
+        {Args({u"--exe", u"ED.EXE"}), {true, true, false}},
+        {Args({u"--exe", u"c:\\apps\\ed.exe"}), {true, true, false}},
+        {Args({u"--exe", u"D:\\ed.exe"}), {false, false, false}},
+        {Args({u"--exe", u"ed.exe", u"--title", u"Two"}), {false, true, false}},
+        {Args({u"--exe", u"other.exe", u"--title", u"Two"}), {false, false, true}},
+        {Args({u"--title", u"One", u"--exe", u"other.exe"}), {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        for (const auto h : desktop.Handles())
+            desktop.Close(h);
+        const auto one = Add(u"One", u"C:\\Apps\\ed.exe", {0, 0, 100, 100});
+        const auto two = Add(u"Two", u"C:\\Apps\\ed.exe", {0, 0, 100, 100});
+        const auto three = Add(u"Two", u"D:\\other.exe", {0, 0, 100, 100});
+        std::vector<std::u16string> arguments = Args({u"apply", u"--left", u"30"});
+        arguments.insert(arguments.end(), c.select.begin(), c.select.end());
+        const bool any = c.moved[0] || c.moved[1] || c.moved[2];
+        EXPECT_EQ(cli::RunCommandLine(arguments, context),
+                  any ? cli::kExitDone : cli::kExitNothingMatched);
+        const std::vector<bool> moved{desktop.Get(one).rect.left == 30,
+                                      desktop.Get(two).rect.left == 30,
+                                      desktop.Get(three).rect.left == 30};
+        EXPECT_EQ(moved, c.moved) << core::EncodeUtf8(c.select[1]);
+    }
+}
+
+TEST_F(CommandFixture, ApplyToAMissingWindowExitsWithOne) {
+    Add(u"Present", u"C:\\a.exe", {0, 0, 100, 100});
+    EXPECT_EQ(Run({u"apply", u"--title", u"Absent", u"--left", u"1"}), cli::kExitNothingMatched);
+    EXPECT_TRUE(desktop.placements().empty());
+    EXPECT_EQ(err.text, "panewright: no window matched\r\n");
+}
+
+TEST_F(CommandFixture, ApplyKeepsTheValuesLeftOut) {
+    struct Case {
+        std::vector<std::u16string> numbers;
+        Rect expected; // from {100, 50, 916, 657} with 7 px borders: visible 802 x 600
+    };
+    const Case cases[] = {
+        {Args({u"--width", u"500"}), {100, 50, 614, 657}},
+        {Args({u"--left", u"-8", u"--top", u"0"}), {-8, 0, 808, 607}},
+        {Args({u"--height", u"300"}), {100, 50, 916, 357}},
+        {Args({u"--left", u"1", u"--top", u"2", u"--width", u"3", u"--height", u"4"}),
+         {1, 2, 18, 13}},
+    };
+    for (const Case& c : cases) {
+        const auto w = Add(u"Keep", u"C:\\k.exe", {100, 50, 916, 657}, kDwm);
+        std::vector<std::u16string> arguments = Args({u"apply", u"--title", u"Keep"});
+        arguments.insert(arguments.end(), c.numbers.begin(), c.numbers.end());
+        EXPECT_EQ(cli::RunCommandLine(arguments, context), cli::kExitDone);
+        EXPECT_EQ(desktop.Get(w).rect, c.expected);
+        desktop.Close(w);
+    }
+}
+
+TEST_F(CommandFixture, ApplyTakesForciblyFromTheSettingsUnlessTold) {
+    Add(u"W", u"C:\\w.exe", {0, 0, 100, 100});
+    context.defaults.resizeForcibly = false;
+    Run({u"apply", u"--title", u"W", u"--width", u"50"});
+    ASSERT_FALSE(desktop.placements().empty());
+    EXPECT_FALSE(desktop.placements().back().options.noSendChanging);
+    Run({u"apply", u"--title", u"W", u"--width", u"50", u"--forcibly"});
+    EXPECT_TRUE(desktop.placements().back().options.noSendChanging);
+}
+
+TEST_F(CommandFixture, ApplySaysWhenTheSystemRefusesAWindow) {
+    const auto w = Add(u"Admin", u"admin.exe", {0, 0, 100, 100});
+    windows.refused.insert(w);
+    EXPECT_EQ(Run({u"apply", u"--title", u"Admin", u"--left", u"5"}), cli::kExitNothingMatched);
+    EXPECT_TRUE(desktop.placements().empty());
+    EXPECT_EQ(err.text, "refused (runs with higher rights): Admin\r\n");
+}
+
+TEST_F(CommandFixture, ListShowsTheRowsAndCsvIsTheLayoutFile) {
+    Add(u"Report, 2024", u"C:\\Apps\\rep.exe", {10, 20, 824, 627}, kDwm);
+    Add(u"  ", u"C:\\blank.exe", {0, 0, 10, 10});
+    Add(u"Tab\there", u"", {-5, -6, 95, 94});
+
+    EXPECT_EQ(Run({u"list"}), cli::kExitDone);
+    EXPECT_EQ(out.text, "Report, 2024\tC:\\Apps\\rep.exe\t10\t20\t800\t600\r\n"
+                        "Tab\there\t\t-5\t-6\t100\t100\r\n");
+    out.text.clear();
+    EXPECT_EQ(Run({u"list", u"--csv"}), cli::kExitDone);
+    EXPECT_EQ(out.text, "\xEF\xBB\xBF\"Report, 2024\",C:\\Apps\\rep.exe,10,20,800,600\r\n"
+                        "Tab\there,,-5,-6,100,100\r\n");
+}
+
+TEST_F(CommandFixture, SaveWritesTheListedRowsAndReportsAFailure) {
+    Add(u"One", u"C:\\one.exe", {1, 2, 3, 4});
+    EXPECT_EQ(Run({u"save", u"C:\\out.csv"}), cli::kExitDone);
+    EXPECT_EQ(files.files[u"C:\\out.csv"],
+              (std::vector<LayoutRecord>{{u"One", u"C:\\one.exe", u"1", u"2", u"2", u"2"}}));
+    EXPECT_EQ(Run({u"save", u"Q:\\locked.csv"}), cli::kExitBadArguments);
+    EXPECT_EQ(err.text, "panewright: Q:\\locked.csv: Access is denied.\r\n");
+}
+
+TEST_F(CommandFixture, BadArgumentsGetOneLineAndTheUsage) {
+    EXPECT_EQ(Run({u"apply", u"--title", u"x"}), cli::kExitBadArguments);
+    EXPECT_TRUE(err.text.starts_with("panewright: apply needs at least one of --left, --top, "
+                                     "--width and --height\r\nUsage:\r\n"))
+        << err.text;
+    EXPECT_TRUE(out.text.empty());
+    err.text.clear();
+    EXPECT_EQ(Run({u"--help"}), cli::kExitDone);
+    EXPECT_TRUE(out.text.starts_with("Usage:\r\n"));
+    EXPECT_TRUE(err.text.empty());
+    out.text.clear();
+    EXPECT_EQ(Run({u"--version"}), cli::kExitDone);
+    EXPECT_EQ(out.text, "Panewright 3.3\r\n");
+}
+
+TEST_F(CommandFixture, LoadReportsEachLine) {
+    Add(u"Here", u"C:\\here.exe", {0, 0, 100, 100});
+    Add(u"Typed", u"C:\\typed.exe", {0, 0, 100, 100});
+    desktop.RegisterProgram(u"C:\\quick.exe", u"Quick", {0, 0, 50, 50});
+    desktop.RegisterProgram(u"C:\\slow.exe", u"Slow", {0, 0, 50, 50}, 3000);
+    files.files[u"l.csv"] = {
+        {u"Here", u"C:\\here.exe", u"1", u"2", u"300", u"200"},
+        {u"", u"C:\\nameless.exe", u"1", u"2", u"3", u"4"},
+        {u"Quick", u"C:\\quick.exe", u"5", u"6", u"70", u"80"},
+        {u"Slow", u"C:\\slow.exe", u"5", u"6", u"70", u"80"},
+        {u"Gone", u"", u"5", u"6", u"70", u"80"},
+        {u"Typed", u"C:\\typed.exe", u"x", u"6", u"70", u"80"},
+    };
+    struct Case {
+        std::initializer_list<const char16_t*> arguments;
+        bool defaultRun;
+        std::vector<std::u16string> started;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{u"load", u"l.csv"},
+         false,
+         {},
+         "1: placed by title: Here\r\n3: not found: Quick\r\n4: not found: Slow\r\n"
+         "5: not found: Gone\r\n6: not placed (no geometry): Typed\r\n"},
+        {{u"load", u"l.csv", u"--run-missing"},
+         false,
+         {u"C:\\quick.exe", u"C:\\slow.exe"},
+         "1: placed by title: Here\r\n3: placed after waiting: Quick\r\n"
+         "4: started but no window: Slow\r\n5: not found: Gone\r\n"
+         "6: not placed (no geometry): Typed\r\n"},
+        {{u"load", u"l.csv", u"--no-run-missing"}, true, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        // Each case starts with the two programs closed.
+        for (const auto h : desktop.Handles())
+            if (desktop.Get(h).title == u"Quick" || desktop.Get(h).title == u"Slow")
+                desktop.Close(h);
+        out.text.clear();
+        context.defaults.runMissingApplication = c.defaultRun;
+        // Without the program lookup: one look 500 ms after the start.
+        context.defaults.findByProgram = false;
+        const std::size_t startedBefore = desktop.started().size();
+        EXPECT_EQ(Run(c.arguments), cli::kExitDone);
+        const std::vector<std::u16string> started(desktop.started().begin() + startedBefore,
+                                                  desktop.started().end());
+        EXPECT_EQ(started, c.started);
+        if (c.report) {
+            EXPECT_EQ(out.text, c.report);
+        }
+    }
+}
+
+TEST_F(CommandFixture, LoadExitCodes) {
+    files.files[u"none.csv"] = {{u"Absent", u"", u"1", u"2", u"3", u"4"}};
+    files.files[u"empty.csv"] = {};
+    EXPECT_EQ(Run({u"load", u"none.csv"}), cli::kExitNothingMatched);
+    EXPECT_EQ(Run({u"load", u"empty.csv"}), cli::kExitDone);
+    EXPECT_EQ(Run({u"load", u"missing.csv"}), cli::kExitBadArguments);
+    EXPECT_EQ(err.text, "panewright: missing.csv: The system cannot find the file specified.\r\n");
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+#include "cli/layout_load.h"
+#include "cli/title_likeness.h"
+#include "core/text.h"
+#include "fake/fake_desktop.h"
+#include "fake/fake_window_source.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+using cli::LineOutcome;
+using cli::LineReport;
+using fake::FakeDesktop;
+using fake::FakeWindowSource;
+using inventory::Rect;
+using inventory::WindowHandle;
+using layout::LayoutRecord;
+
+TEST(TitleLikeness, MeasuresCharactersInOrderLetterCaseIgnored) {
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        double expected;
+    };
+    const Case cases[] = {
+        {u"Report 1 - Editor", u"Report 2 - Editor", 32.0 / 34},
+        {u"notes.txt - Notepad", u"Untitled - Notepad", 26.0 / 37},
+        {u"INBOX - Mail", u"inbox - mail", 1.0},
+        {u"abc", u"xyz", 0.0},
+        {u"", u"abc", 0.0},
+        {u"", u"", 1.0},
+        {u"Settings", u"Report 1 - Editor", 6.0 / 25},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(cli::TitleLikeness(c.a, c.b), c.expected) << core::EncodeUtf8(c.a);
+        EXPECT_DOUBLE_EQ(cli::TitleLikeness(c.b, c.a), c.expected) << "symmetric";
+    }
+    // Only the first characters count: titles that differ beyond them are alike.
+    const std::u16string head(cli::kLikenessChars, u'x');
+    EXPECT_DOUBLE_EQ(cli::TitleLikeness(head + u"aaaa", head + u"bbbbbbbb"), 1.0);
+}
+
+constexpr Rect kSaved{10, 20, 310, 220}; // where every line of these layouts puts its window
+constexpr Rect kElsewhere{500, 400, 600, 480};
+constexpr char16_t kEd[] = u"C:\\Apps\\ed.exe";
+
+LayoutRecord Line(std::u16string title, std::u16string exe) {
+    return {std::move(title), std::move(exe), u"10", u"20", u"300", u"200"};
+}
+
+// A desktop, a layout and the load, with the watch driven as the window's timer drives it.
+struct Load {
+    FakeDesktop desktop;
+    FakeWindowSource windows{desktop};
+    inventory::WindowGeometry current;
+    cli::LoadSettings settings;
+    std::map<std::u16string, WindowHandle> named;
+    std::vector<int> placedAtMs; // waited time of each placement, in order
+
+    Load() { settings.apply.runMissingApplication = true; }
+
+    WindowHandle Add(std::u16string title, std::u16string exe = kEd) {
+        const auto handle = desktop.Add(title, kElsewhere);
+        desktop.Get(handle).exe = std::move(exe);
+        named[title] = handle;
+        return handle;
+    }
+    bool IsPlaced(const std::u16string& title) {
+        return desktop.Get(named.at(title)).rect == kSaved;
+    }
+    std::vector<LineReport> Run(const std::vector<LayoutRecord>& records,
+                                cli::LayoutLoad** keep = nullptr) {
+        cli::LayoutLoad load(desktop, windows, current, settings,
+                             [this] { return static_cast<std::int64_t>(desktop.waitedMs()); });
+        if (keep)
+            *keep = &load;
+        EXPECT_TRUE(load.Run(records));
+        while (load.Watching()) {
+            desktop.Wait(cli::LayoutLoad::kTickMs);
+            EXPECT_TRUE(load.Tick());
+        }
+        return load.Lines();
+    }
+};
+
+std::vector<LineOutcome> Outcomes(const std::vector<LineReport>& lines) {
+    std::vector<LineOutcome> outcomes;
+    for (const LineReport& l : lines)
+        outcomes.push_back(l.outcome);
+    return outcomes;
+}
+
+TEST(LayoutLoad, FindsWindowsByTitleThenByProgram) {
+    struct Case {
+        const char* name;
+        bool findByProgram;
+        std::vector<std::u16string> windows; // all of ed.exe unless named "other:"
+        std::vector<LayoutRecord> lines;
+        std::vector<LineOutcome> outcomes;
+        std::vector<std::u16string> found;  // per line
+        std::vector<std::u16string> placed; // windows at the saved place afterwards
+    };
+    using enum LineOutcome;
+    const Case cases[] = {
+        {"exact title present",
+         true,
+         {u"Report 1 - Ed"},
+         {Line(u"Report 1 - Ed", kEd)},
+         {PlacedByTitle},
+         {u""},
+         {u"Report 1 - Ed"}},
+        {"title changed, one window of that program",
+         true,
+         {u"Report 2 - Ed"},
+         {Line(u"Report 1 - Ed", kEd)},
+         {PlacedByProgram},
+         {u"Report 2 - Ed"},
+         {u"Report 2 - Ed"}},
+        {"the bare file name in the line",
+         true,
+         {u"Report 2 - Ed"},
+         {Line(u"Report 1 - Ed", u"ED.EXE")},
+         {PlacedByProgram},
+         {u"Report 2 - Ed"},
+         {u"Report 2 - Ed"}},
+        {"two windows, two lines: each its likelier own",
+         true,
+         {u"Notes B2 - Ed", u"Report A2 - Ed"},
+         {Line(u"Report A - Ed", kEd), Line(u"Notes B - Ed", kEd)},
+         {PlacedByProgram, PlacedByProgram},
+         {u"Report A2 - Ed", u"Notes B2 - Ed"},
+         {u"Notes B2 - Ed", u"Report A2 - Ed"}},
+        {"the first line claims first",
+         true,
+         {u"Report 9 - Ed"},
+         {Line(u"Report 1 - Ed", kEd), Line(u"Report 2 - Ed", kEd)},
+         {PlacedByProgram, StartedNoWindow},
+         {u"Report 9 - Ed", u""},
+         {u"Report 9 - Ed"}},
+        {"a line whose program has no window",
+         true,
+         {u"other: Report 2 - Ed"},
+         {Line(u"Report 1 - Ed", u"C:\\Apps\\gone.exe")},
+         {StartedNoWindow},
+         {u""},
+         {}},
+        {"too unlike", true, {u"Settings"}, {Line(u"Report 1 - Ed", u"")}, {NotFound}, {u""}, {}},
+        {"exact title and a same-program window: the exact one wins",
+         true,
+         {u"Report 2 - Ed", u"Report 1 - Ed"},
+         {Line(u"Report 1 - Ed", kEd)},
+         {PlacedByTitle},
+         {u""},
+         {u"Report 1 - Ed"}},
+        {"a window another line finds by title is left to it",
+         true,
+         {u"Report 2 - Ed", u"Report 3 - Ed"},
+         {Line(u"Report 1 - Ed", kEd), Line(u"Report 2 - Ed", kEd)},
+         {PlacedByProgram, PlacedByTitle},
+         {u"Report 3 - Ed", u""},
+         {u"Report 2 - Ed", u"Report 3 - Ed"}},
+        {"the switch off: nothing found, as before",
+         false,
+         {u"Report 2 - Ed"},
+         {Line(u"Report 1 - Ed", u"")},
+         {NotFound},
+         {u""},
+         {}},
+    };
+    for (const Case& c : cases) {
+        Load load;
+        load.settings.findByProgram = c.findByProgram;
+        for (const std::u16string& w : c.windows) {
+            if (w.starts_with(u"other: "))
+                load.Add(w.substr(7), u"C:\\Apps\\other.exe");
+            else
+                load.Add(w);
+        }
+        const std::vector<LineReport> lines = load.Run(c.lines);
+        EXPECT_EQ(Outcomes(lines), c.outcomes) << c.name;
+        for (std::size_t i = 0; i < lines.size() && i < c.found.size(); ++i)
+            EXPECT_EQ(lines[i].found, c.found[i]) << c.name << " line " << i + 1;
+        for (const auto& [title, handle] : load.named) {
+            const bool expected =
+                std::find(c.placed.begin(), c.placed.end(), title) != c.placed.end();
+            EXPECT_EQ(load.IsPlaced(title), expected) << c.name << ": " << core::EncodeUtf8(title);
+        }
+    }
+}
+
+TEST(LayoutLoad, PlacesALateWindowTwiceWhenItAppears) {
+    Load load;
+    load.desktop.RegisterProgram(u"C:\\Apps\\late.exe", u"Late", kElsewhere, 3000);
+    load.Add(u"Here");
+    const std::vector<LineReport> lines =
+        load.Run({Line(u"Late", u"C:\\Apps\\late.exe"), Line(u"Here", kEd)});
+    EXPECT_EQ(Outcomes(lines), (std::vector<LineOutcome>{LineOutcome::PlacedAfterWaiting,
+                                                         LineOutcome::PlacedByTitle}));
+    EXPECT_EQ(load.desktop.started(), std::vector<std::u16string>{u"C:\\Apps\\late.exe"});
+    const WindowHandle late = load.desktop.FindWindowByTitle(u"Late");
+    ASSERT_NE(late, 0);
+    EXPECT_EQ(load.desktop.Get(late).rect, kSaved);
+    // The later line did not wait: it was placed first; the late window twice, once it was
+    // there (after 3 s, within one tick).
+    const auto& placements = load.desktop.placements();
+    ASSERT_EQ(placements.size(), 3u);
+    EXPECT_EQ(placements[0].window, load.named.at(u"Here"));
+    EXPECT_EQ(placements[1].window, late);
+    EXPECT_EQ(placements[2].window, late);
+    EXPECT_GE(load.desktop.waitedMs(), 3000);
+    EXPECT_LT(load.desktop.waitedMs(), 3000 + 2 * cli::LayoutLoad::kTickMs);
+}
+
+TEST(LayoutLoad, AWindowThatNeverAppearsEndsTheWatchAtItsTime) {
+    Load load;
+    load.desktop.RegisterProgram(u"C:\\Apps\\never.exe", u"Never", kElsewhere, 1000000);
+    load.desktop.RegisterProgram(u"C:\\Apps\\soon.exe", u"Soon", kElsewhere, 1000);
+    load.Add(u"Here");
+    const std::vector<LineReport> lines =
+        load.Run({Line(u"Never", u"C:\\Apps\\never.exe"), Line(u"Soon", u"C:\\Apps\\soon.exe"),
+                  Line(u"Here", kEd)});
+    EXPECT_EQ(Outcomes(lines), (std::vector<LineOutcome>{LineOutcome::StartedNoWindow,
+                                                         LineOutcome::PlacedAfterWaiting,
+                                                         LineOutcome::PlacedByTitle}));
+    // 15 s and not much more; each program started once.
+    EXPECT_GE(load.desktop.waitedMs(), 15000);
+    EXPECT_LE(load.desktop.waitedMs(), 15000 + cli::LayoutLoad::kTickMs);
+    EXPECT_EQ(load.desktop.started().size(), 2u);
+    EXPECT_EQ(load.desktop.Get(load.desktop.FindWindowByTitle(u"Soon")).rect, kSaved);
+}
+
+TEST(LayoutLoad, TheWatchTimeIsASetting) {
+    Load load;
+    load.settings.watchMs = 2000;
+    load.desktop.RegisterProgram(u"C:\\Apps\\late.exe", u"Late", kElsewhere, 3000);
+    const auto lines = load.Run({Line(u"Late", u"C:\\Apps\\late.exe")});
+    EXPECT_EQ(lines[0].outcome, LineOutcome::StartedNoWindow);
+    EXPECT_LT(load.desktop.waitedMs(), 3000);
+}
+
+TEST(LayoutLoad, AStartedProgramWithANewTitleIsFoundByProgram) {
+    Load load;
+    load.desktop.RegisterProgram(kEd, u"Report 2 - Ed", kElsewhere, 1000);
+    const auto lines = load.Run({Line(u"Report 1 - Ed", kEd)});
+    EXPECT_EQ(lines[0].outcome, LineOutcome::PlacedAfterWaiting);
+    EXPECT_EQ(lines[0].found, u"Report 2 - Ed");
+}
+
+TEST(LayoutLoad, EndingTheWatchPlacesNothingMore) {
+    Load load;
+    load.desktop.RegisterProgram(u"C:\\Apps\\late.exe", u"Late", kElsewhere, 3000);
+    cli::LayoutLoad first(load.desktop, load.windows, load.current, load.settings,
+                          [&] { return static_cast<std::int64_t>(load.desktop.waitedMs()); });
+    ASSERT_TRUE(first.Run({Line(u"Late", u"C:\\Apps\\late.exe")}));
+    EXPECT_TRUE(first.Watching());
+    EXPECT_EQ(first.Lines()[0].outcome, LineOutcome::Watching);
+    load.desktop.Wait(1000);
+    first.End(); // a second load, or Exit
+    EXPECT_FALSE(first.Watching());
+    load.desktop.Wait(5000);
+    EXPECT_TRUE(first.Tick());
+    EXPECT_EQ(first.Lines()[0].outcome, LineOutcome::StartedNoWindow);
+    EXPECT_TRUE(load.desktop.placements().empty());
+}
+
+TEST(LayoutLoad, SaysWhenTheSystemRefusesAWindow) {
+    Load load;
+    const auto byTitle = load.Add(u"Admin console", u"admin.exe");
+    const auto byProgram = load.Add(u"Report 2 - Ed");
+    load.windows.refused = {byTitle, byProgram};
+    const auto lines = load.Run({Line(u"Admin console", u""), Line(u"Report 1 - Ed", kEd)});
+    EXPECT_EQ(Outcomes(lines),
+              (std::vector<LineOutcome>{LineOutcome::Refused, LineOutcome::Refused}));
+    EXPECT_TRUE(load.desktop.placements().empty());
+    EXPECT_TRUE(load.desktop.started().empty());
+}
+
+TEST(LayoutLoad, StopsWhenTheProgramCloses) {
+    Load load;
+    load.Add(u"A");
+    load.desktop.Get(load.named.at(u"A")).rect = kElsewhere;
+    load.desktop.Minimize(load.named.at(u"A"));
+    load.Add(u"B");
+    load.desktop.Close();
+    cli::LayoutLoad l(load.desktop, load.windows, load.current, load.settings, [] { return 0; });
+    EXPECT_FALSE(l.Run({Line(u"A", kEd), Line(u"B", kEd)}));
+    EXPECT_FALSE(load.IsPlaced(u"B"));
+}
+
+} // namespace
