@@ -24,19 +24,6 @@ void WriteUsage(Output& output) {
     }
 }
 
-char16_t FoldCase(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i]))
-            return false;
-    return true;
-}
-
 std::u16string_view FileNameOf(std::u16string_view path) {
     const auto slash = path.find_last_of(u"\\/");
     return slash == path.npos ? path : path.substr(slash + 1);
@@ -150,8 +137,8 @@ bool SameExecutable(std::u16string_view exePath, std::u16string_view wanted) {
     if (wanted.empty())
         return false;
     if (wanted.find_first_of(u"\\/") == wanted.npos)
-        return EqualIgnoringCase(FileNameOf(exePath), wanted);
-    return EqualIgnoringCase(exePath, wanted);
+        return core::EqualsIgnoringCase(FileNameOf(exePath), wanted);
+    return core::EqualsIgnoringCase(exePath, wanted);
 }
 
 int RunCommand(const Arguments& arguments, CommandContext& context) {

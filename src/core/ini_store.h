@@ -2,6 +2,8 @@
 // keys keep the order in which they were first read or added. Values compare exactly.
 #pragma once
 
+#include "core/text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,8 +45,5 @@ private:
 
     std::vector<Section> sections_;
 };
-
-// Whether two names are equal without regard to letter case (simple case folding).
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 } // namespace core

@@ -49,4 +49,16 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
 // Lines end at CR LF, a lone CR or a lone LF; a final line end starts no further line.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
+// ASCII letters only; every other character stays as it is.
+inline char16_t AsciiLower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+inline char16_t AsciiUpper(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+// Whether two names are equal without regard to letter case (simple case folding of ASCII and
+// Latin-1 letters).
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
+
 } // namespace core

@@ -27,14 +27,6 @@ int HexValue(char16_t c) {
     return -1;
 }
 
-char16_t AsciiUpper(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-char16_t AsciiLower(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
 // Scrambled text is read back only by this program, so an unpaired surrogate keeps its
 // three-byte form (where core::EncodeUtf8 writes U+FFFD) and every text round-trips exactly.
 std::string EncodeUtf8KeepingSurrogates(std::u16string_view text) {
@@ -122,7 +114,7 @@ std::u16string ReadTag(std::u16string_view line, std::u16string_view name) {
         return {};
     std::u16string lowered;
     for (char16_t c : name)
-        lowered.push_back(AsciiLower(c));
+        lowered.push_back(core::AsciiLower(c));
     const std::u16string open = u"<" + lowered + u">";
     const std::u16string close = u"</" + lowered + u">";
     if (line.size() < open.size() + close.size() || !line.starts_with(open) ||
@@ -151,8 +143,8 @@ std::u16string UnscrambleText(std::u16string_view digits) {
     std::string bytes;
     std::uint16_t key = kScrambleSeed;
     for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-        const int high = HexValue(AsciiUpper(digits[i]));
-        const int low = HexValue(AsciiUpper(digits[i + 1]));
+        const int high = HexValue(core::AsciiUpper(digits[i]));
+        const int low = HexValue(core::AsciiUpper(digits[i + 1]));
         if (high < 0 || low < 0)
             return {};
         const auto c = static_cast<unsigned char>(high * 16 + low);

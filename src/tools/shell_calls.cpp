@@ -1,5 +1,6 @@
 #include "tools/shell_calls.h"
 
+#include "core/text.h"
 
 namespace tools {
 
@@ -21,10 +22,6 @@ std::u16string Quoted(std::u16string_view text) {
     out += text;
     out += u'"';
     return out;
-}
-
-char16_t AsciiLower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
 } // namespace
@@ -64,7 +61,7 @@ std::u16string_view WebSite() {
 std::u16string HelpAddress(std::u16string_view productName, std::u16string_view site) {
     std::u16string page;
     for (char16_t c : productName)
-        page += c == u' ' ? u'-' : AsciiLower(c);
+        page += c == u' ' ? u'-' : core::AsciiLower(c);
     return u"http://" + std::u16string(site) + u"/help/" + page + u"/";
 }
 

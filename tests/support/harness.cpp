@@ -35,6 +35,14 @@ void Settle(HWND hwnd) {
     ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
 }
 
+bool IsAt(HWND hwnd, int left, int top, int width, int height) {
+    Settle(hwnd);
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r.left == left && r.top == top && r.right - r.left == width &&
+           r.bottom - r.top == height;
+}
+
 bool Responds(HWND hwnd, UINT timeoutMs) {
     DWORD_PTR result = 0;
     return ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs,

@@ -21,6 +21,8 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // queues placements and restores to other applications' windows instead of waiting for them,
 // and this makes a check after such a call see their effect (or its absence) for certain.
 void Settle(HWND hwnd);
+// Whether the window, once it has handled what was queued to it (Settle), is at this rectangle.
+bool IsAt(HWND hwnd, int left, int top, int width, int height);
 
 // Waits until the window's thread no longer answers (after a hang or busy request was posted to
 // it), rather than guessing how long it takes to get there; false when it still answers after

@@ -15,6 +15,7 @@ namespace {
 using testing_support::CreateTestForm;
 using testing_support::FixtureAt;
 using testing_support::FixtureProcess;
+using testing_support::IsAt;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 using testing_support::WaitUntil;
@@ -98,14 +99,6 @@ struct Programs {
                 win32::ThrowLastError(L"CopyFile");
     }
 };
-
-bool IsAt(HWND hwnd, int left, int top, int width, int height) {
-    testing_support::Settle(hwnd);
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    return r.left == left && r.top == top && r.right - r.left == width &&
-           r.bottom - r.top == height;
-}
 
 std::string Utf8(const std::wstring& text) {
     return win32::NarrowForLog(text);

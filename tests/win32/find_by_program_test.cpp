@@ -17,17 +17,10 @@ using testing_support::CreateTestForm;
 using testing_support::FindRow;
 using testing_support::FixtureAt;
 using testing_support::FixtureProcess;
+using testing_support::IsAt;
 using testing_support::TempDir;
 using testing_support::WaitUntil;
 using testing_support::WriteFileBytes;
-
-bool IsAt(HWND hwnd, int left, int top, int width, int height) {
-    testing_support::Settle(hwnd);
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    return r.left == left && r.top == top && r.right - r.left == width &&
-           r.bottom - r.top == height;
-}
 
 std::string Utf8(const std::wstring& text) {
     return win32::NarrowForLog(text);

@@ -22,19 +22,12 @@ using testing_support::FindRow;
 using testing_support::FixtureAt;
 using testing_support::FixtureOptions;
 using testing_support::FixtureProcess;
+using testing_support::IsAt;
 using testing_support::ReadFileBytes;
 using testing_support::SelectRows;
 using testing_support::TempDir;
 using testing_support::WaitUntil;
 using testing_support::WriteFileBytes;
-
-bool IsAt(HWND hwnd, int left, int top, int width, int height) {
-    testing_support::Settle(hwnd);
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    return r.left == left && r.top == top && r.right - r.left == width &&
-           r.bottom - r.top == height;
-}
 
 void Move(HWND hwnd, int left, int top, int width, int height) {
     ::SetWindowPos(hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);

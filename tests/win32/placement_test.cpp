@@ -24,6 +24,7 @@ using testing_support::FindRow;
 using testing_support::FixtureAt;
 using testing_support::FixtureOptions;
 using testing_support::FixtureProcess;
+using testing_support::IsAt;
 using testing_support::SelectRows;
 
 RECT RectOf(HWND hwnd) {
@@ -108,12 +109,6 @@ public:
 private:
     HWND hwnd_;
 };
-
-bool IsAt(HWND hwnd, int left, int top, int width, int height) {
-    const RECT r = RectOf(hwnd);
-    return r.left == left && r.top == top && r.right - r.left == width &&
-           r.bottom - r.top == height;
-}
 
 // As IsAt, without letting anything run first.
 bool IsAtNow(HWND hwnd, int left, int top, int width, int height) {
