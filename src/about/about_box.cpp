@@ -118,21 +118,7 @@ int TAboutBox::Random::Next(int bound) {
 
 void ShowAboutBox(HWND owner, const AboutBoxOptions& options) {
     const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
-    TAboutBox* box = TAboutBox::Create(owner, options, disableOwner ? owner : nullptr);
-    const HWND hwnd = box->hwnd();
-    if (disableOwner)
-        ::EnableWindow(owner, FALSE);
-    while (::IsWindow(hwnd)) {
-        ::WaitMessage();
-        // The program's own dispatch, so the box has the keyboard of a dialog. When the
-        // program is ending, the box goes and the quit is left to the outer loop.
-        if (!ui::ProcessMessages() && ::IsWindow(hwnd))
-            ::DestroyWindow(hwnd);
-    }
-    if (disableOwner) {
-        ::EnableWindow(owner, TRUE);
-        ::SetActiveWindow(owner);
-    }
+    ui::RunModal(*TAboutBox::Create(owner, options, disableOwner ? owner : nullptr), owner);
 }
 
 TAboutBox::TAboutBox(HWND owner, AboutBoxOptions options, HWND modalOwner)

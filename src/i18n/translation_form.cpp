@@ -35,6 +35,9 @@ constexpr int kButton1Id = IDOK;
 constexpr int kPicture96 = 16;
 constexpr int kItemHeight96 = 18;
 constexpr int kBarHeight96 = 39;
+constexpr int kBarTop96 = TTranslateForm::kClientHeight96 - kBarHeight96;
+constexpr int kLabelFont96 = 16;
+constexpr int kListFont96 = 13;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 
@@ -44,10 +47,11 @@ bool LoadRichEdit() {
     return loaded;
 }
 
-HFONT CreateTahoma(int pixels96, UINT dpi, bool underline = false) {
-    return ::CreateFontW(-ui::scaleForDpi(pixels96, dpi), 0, 0, 0, FW_NORMAL, FALSE,
-                         underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+// The link's font: the labels' Tahoma, underlined.
+HFONT CreateLinkFont(int pixels96, UINT dpi) {
+    return ::CreateFontW(-ui::scaleForDpi(pixels96, dpi), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
 }
 
 // A 32-bit top-down DIB of the picture; premultiplied for AlphaBlend and menus, straight for
@@ -160,58 +164,31 @@ TTranslateForm::TTranslateForm(ChooserOptions options) : options_(std::move(opti
         options_.language = &CurrentLanguage();
 }
 
-TTranslateForm::~TTranslateForm() {
-    if (hwnd() != nullptr)
-        ::DestroyWindow(hwnd());
-}
+TTranslateForm::~TTranslateForm() = default;
 
 void TTranslateForm::Create(HWND owner) {
     LoadRichEdit();
-    owner_ = owner;
-    registerClass(kClassName, nullptr, nullptr);
-    create(kClassName, L"Language", kStyle, kExStyle, 0, 0, 100, 100, owner);
-    dpi_ = ui::dpiOf(hwnd());
+    Frame frame;
+    frame.className = kClassName;
+    frame.title = L"Language";
+    frame.style = kStyle;
+    frame.exStyle = kExStyle;
+    frame.clientWidth96 = kClientWidth96;
+    frame.clientHeight96 = kClientHeight96;
+    frame.owner = owner;
+    frame.fontPixels96 = kLabelFont96;
+    createFrame(frame);
     createControls();
-    layoutControls();
+    applyDpi();
     FormCreate();
-    // Centred on the screen's work area.
-    RECT frame{0, 0, ui::scaleForDpi(kClientWidth96, dpi_), ui::scaleForDpi(kClientHeight96, dpi_)};
-    ::AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi_);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    ::GetMonitorInfoW(::MonitorFromWindow(hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& work = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    ::SetWindowPos(hwnd(), nullptr, work.left + (work.right - work.left - width) / 2,
-                   work.top + (work.bottom - work.top - height) / 2, width, height,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TTranslateForm::ShowModal(HWND owner) {
     Create(owner);
-    modal_ = true;
-    if (owner != nullptr)
-        ::EnableWindow(owner, FALSE);
-    ::ShowWindow(hwnd(), SW_SHOW);
-    ::SetFocus(comboBox1_);
-    MSG message;
-    while (hwnd() != nullptr) {
-        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            // The program is ending: leave the quit for the outer loop.
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (got == -1)
-            break;
-        if (hwnd() != nullptr && ::IsDialogMessageW(hwnd(), &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    if (hwnd() != nullptr)
-        Close();
+    if (owner != nullptr && ::IsWindowEnabled(owner))
+        modalOwner_ = owner;
+    show(comboBox1_);
+    ui::RunModal(*this, owner);
 }
 
 void TTranslateForm::Close() {
@@ -219,35 +196,58 @@ void TTranslateForm::Close() {
         return;
     // The owner comes back before this window goes, so that it, not another program, is
     // activated.
-    if (modal_ && owner_ != nullptr && ::IsWindow(owner_))
-        ::EnableWindow(owner_, TRUE);
-    ::DestroyWindow(hwnd());
+    if (modalOwner_ != nullptr && ::IsWindow(modalOwner_))
+        ::EnableWindow(modalOwner_, TRUE);
+    close();
+}
+
+bool TTranslateForm::onEnter(HWND focus) {
+    // An open list takes Enter as its choice; elsewhere Enter means "OK".
+    if (focus == comboBox1_ && ::SendMessageW(comboBox1_, CB_GETDROPPEDSTATE, 0, 0) != FALSE)
+        return false;
+    Button1Click(); // may close the window
+    return true;
+}
+
+void TTranslateForm::onCancel() {
+    // Esc in an open list closes the list only.
+    if (::SendMessageW(comboBox1_, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+        ::SendMessageW(comboBox1_, CB_SHOWDROPDOWN, FALSE, 0);
+        return;
+    }
+    Close();
+}
+
+void TTranslateForm::onDpiChanged() {
+    applyDpi();
 }
 
 void TTranslateForm::createControls() {
-    label1_ = ui::CreateControl(WC_STATICW, L"", SS_LEFT, 0, hwnd(), kLabel1Id);
-    label2_ = ui::CreateControl(WC_STATICW, L"", SS_LEFT, 0, hwnd(), kLabel2Id);
-    comboBox1_ = ui::CreateControl(WC_COMBOBOXW, L"",
-                                   WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
-                                       CBS_HASSTRINGS | CBS_SORT,
-                                   0, hwnd(), kComboBox1Id);
-    richEdit1_ = ui::CreateControl(MSFTEDIT_CLASS, L"",
-                                   WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-                                       ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
-                                   WS_EX_CLIENTEDGE, hwnd(), kRichEdit1Id);
+    label1_ = addControl(WC_STATICW, L"", SS_LEFT, 0, kLabel1Id, {16, 12, 235, 20});
+    label2_ = addControl(WC_STATICW, L"", SS_LEFT, 0, kLabel2Id, {16, 44, 235, 20});
+    // A drop-down list's height includes its open list.
+    comboBox1_ = addControl(WC_COMBOBOXW, L"",
+                            WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
+                                CBS_HASSTRINGS | CBS_SORT,
+                            0, kComboBox1Id, {259, 8, 355, 24 + 8 * kItemHeight96});
+    richEdit1_ = addControl(MSFTEDIT_CLASS, L"",
+                            WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                                ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                            WS_EX_CLIENTEDGE, kRichEdit1Id, {259, 38, 355, kBarTop96 - 42});
     if (richEdit1_ != nullptr) {
         ::SendMessageW(richEdit1_, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
         ::SendMessageW(richEdit1_, EM_SETTARGETDEVICE, 0, 1); // no word wrap
         ::SendMessageW(richEdit1_, EM_SETBKGNDCOLOR, 0, ::GetSysColor(COLOR_BTNFACE));
-    }
-    panel2_ = ui::CreateControl(WC_STATICW, L"", SS_ETCHEDHORZ, 0, hwnd(), kPanel2Id);
-    label3_ = ui::CreateControl(WC_STATICW, L"", SS_LEFT | SS_NOTIFY | SS_CENTERIMAGE, 0, hwnd(),
-                                kLabel3Id);
-    button1_ =
-        ui::CreateControl(WC_BUTTONW, L"", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, hwnd(), kButton1Id);
-    for (HWND control : {comboBox1_, richEdit1_, button1_})
-        ::SetWindowSubclass(control, &TTranslateForm::KeyProc, 1,
+        // The credit box would keep its context menu key for itself.
+        ::SetWindowSubclass(richEdit1_, &TTranslateForm::MenuKeyProc, 1,
                             reinterpret_cast<DWORD_PTR>(this));
+    }
+    panel2_ = addControl(WC_STATICW, L"", SS_ETCHEDHORZ, 0, kPanel2Id,
+                         {0, kBarTop96 - 1, kClientWidth96, 2});
+    label3_ = addControl(WC_STATICW, L"", SS_LEFT | SS_NOTIFY | SS_CENTERIMAGE, 0, kLabel3Id,
+                         {12, kBarTop96 + 9, 230, 21});
+    button1_ = addControl(WC_BUTTONW, L"", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, kButton1Id,
+                          {kClientWidth96 - 172 - 6, kBarTop96 + 3, 172, 33});
 
     popupMenu1_.reset(::CreatePopupMenu());
     ::AppendMenuW(popupMenu1_.get(), MF_STRING, kCopy1Id, L"Copy");
@@ -268,28 +268,13 @@ void TTranslateForm::createControls() {
     }
 }
 
-void TTranslateForm::layoutControls() {
-    const auto s = [this](int length96) { return ui::scaleForDpi(length96, dpi_); };
+void TTranslateForm::applyDpi() {
+    const auto s = [this](int length96) { return scale(length96); };
     // The controls get the new fonts and pictures before the old ones are deleted.
-    win32::UniqueFont labelFont(CreateTahoma(16, dpi_));
-    win32::UniqueFont listFont(CreateTahoma(13, dpi_));
-    win32::UniqueFont linkFont(CreateTahoma(16, dpi_, true));
-
-    const int barTop = kClientHeight96 - kBarHeight96;
-    ::MoveWindow(label1_, s(16), s(12), s(235), s(20), TRUE);
-    ::MoveWindow(label2_, s(16), s(44), s(235), s(20), TRUE);
-    // A drop-down list's height includes its open list.
-    ::MoveWindow(comboBox1_, s(259), s(8), s(355), s(24 + 8 * kItemHeight96), TRUE);
-    ::MoveWindow(richEdit1_, s(259), s(38), s(355), s(barTop - 42), TRUE);
-    ::MoveWindow(panel2_, 0, s(barTop - 1), s(kClientWidth96), 2, TRUE);
-    ::MoveWindow(label3_, s(12), s(barTop + 9), s(230), s(21), TRUE);
-    ::MoveWindow(button1_, s(kClientWidth96 - 172 - 6), s(barTop + 3), s(172), s(33), TRUE);
-
-    for (HWND control : {label1_, label2_, richEdit1_, button1_})
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont.get()), TRUE);
+    win32::UniqueFont listFont(ui::CreateUiFontOfPixels(dpi(), kListFont96));
+    win32::UniqueFont linkFont(CreateLinkFont(kLabelFont96, dpi()));
     ::SendMessageW(label3_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont.get()), TRUE);
     ::SendMessageW(comboBox1_, WM_SETFONT, reinterpret_cast<WPARAM>(listFont.get()), TRUE);
-    labelFont_ = std::move(labelFont);
     listFont_ = std::move(listFont);
     linkFont_ = std::move(linkFont);
     // Both the selection field (-1) and the list items.
@@ -448,7 +433,7 @@ void TTranslateForm::drawItem(const DRAWITEMSTRUCT& item) {
     ::SetBkColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     const std::wstring text = ItemText(comboBox1_, static_cast<int>(item.itemID));
-    const int picture = ui::scaleForDpi(kPicture96, dpi_);
+    const int picture = scale(kPicture96);
     DrawPicture(dc, PictureForLanguage(win32::U16(text)), item.rcItem.left, item.rcItem.top,
                 picture);
     ::ExtTextOutW(dc, item.rcItem.left + picture, item.rcItem.top, 0, nullptr, text.c_str(),
@@ -466,8 +451,6 @@ LRESULT TTranslateForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             ComboBox1Change();
         else if (id == kButton1Id && code == BN_CLICKED)
             Button1Click();
-        else if (id == IDCANCEL)
-            Close();
         else if (id == kLabel3Id && code == STN_CLICKED)
             Label3Click();
         else if (id == kCopy1Id)
@@ -509,42 +492,21 @@ LRESULT TTranslateForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         }
         break;
-    case WM_DPICHANGED: {
-        dpi_ = HIWORD(wParam);
-        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-        ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top,
-                       suggested.right - suggested.left, suggested.bottom - suggested.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        layoutControls();
-        ::InvalidateRect(hwnd(), nullptr, TRUE);
-        return 0;
-    }
-    case WM_CLOSE:
-        Close();
-        return 0;
     default:
         break;
     }
-    return defaultProc(message, wParam, lParam);
+    return Dialog::handleMessage(message, wParam, lParam);
 }
 
-LRESULT CALLBACK TTranslateForm::KeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR, DWORD_PTR data) noexcept {
+LRESULT CALLBACK TTranslateForm::MenuKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                             UINT_PTR, DWORD_PTR data) noexcept {
     auto* form = reinterpret_cast<TTranslateForm*>(data);
-    // Escape closes from the list, the credit box and the button alike (the credit box would
-    // keep the key for itself).
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE &&
-        !(hwnd == form->comboBox1_ &&
-          ::SendMessageW(form->comboBox1_, CB_GETDROPPEDSTATE, 0, 0) != FALSE)) {
-        ::PostMessageW(form->hwnd(), WM_CLOSE, 0, 0);
-        return 0;
-    }
-    if (message == WM_CONTEXTMENU && hwnd == form->richEdit1_) {
+    if (message == WM_CONTEXTMENU) {
         form->showPopupMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     }
     if (message == WM_NCDESTROY)
-        ::RemoveWindowSubclass(hwnd, &TTranslateForm::KeyProc, 1);
+        ::RemoveWindowSubclass(hwnd, &TTranslateForm::MenuKeyProc, 1);
     return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "i18n/translate.h"
-#include "ui/window.h"
+#include "ui/dialog.h"
 #include "win32/handle.h"
 
 #include <functional>
@@ -28,7 +28,7 @@ struct ChooserOptions {
 // The maker's page for contributing translations, on the web site the build names.
 inline constexpr wchar_t kTranslationPage[] = L"https://" PANEWRIGHT_WEB_SITE_W L"/translation/";
 
-class TTranslateForm final : public ui::Window {
+class TTranslateForm final : public ui::Dialog {
 public:
     static constexpr wchar_t kClassName[] = L"TTranslateForm";
     static constexpr int kClientWidth96 = 622;
@@ -37,7 +37,8 @@ public:
     explicit TTranslateForm(ChooserOptions options);
     ~TTranslateForm() override;
 
-    // Creates the window (FormCreate runs here) centred on the screen, without showing it.
+    // Creates the window (FormCreate runs here) centred on the owner's work area, without
+    // showing it.
     void Create(HWND owner);
     // Creates the window and shows it modally: `owner` is disabled until it closes.
     void ShowModal(HWND owner);
@@ -55,7 +56,6 @@ public:
     // Selects the item whose text is exactly `text`; false when there is none.
     bool SelectLanguage(const std::wstring& text);
     std::wstring CreditText() const; // the rich edit's text
-    UINT dpi() const { return dpi_; }
 
     void FormCreate();
     void ComboBox1Change();
@@ -66,19 +66,22 @@ public:
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool onEnter(HWND focus) override;
+    void onCancel() override;
+    void onDpiChanged() override;
 
 private:
     void createControls();
-    void layoutControls();
+    // What the base does not scale: the list's and the link's own fonts, the list's item
+    // height and the pictures.
+    void applyDpi();
     void drawItem(const DRAWITEMSTRUCT& item);
     void showPopupMenu(POINT at);
-    static LRESULT CALLBACK KeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR id, DWORD_PTR data) noexcept;
+    static LRESULT CALLBACK MenuKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR data) noexcept;
 
     ChooserOptions options_;
-    HWND owner_ = nullptr;
-    bool modal_ = false;
-    UINT dpi_ = 96;
+    HWND modalOwner_ = nullptr; // enabled again before the window goes
     HWND label1_ = nullptr;
     HWND label2_ = nullptr;
     HWND comboBox1_ = nullptr;
@@ -88,7 +91,6 @@ private:
     HWND button1_ = nullptr;
     HWND hint_ = nullptr;
     win32::UniqueMenu popupMenu1_;
-    win32::UniqueFont labelFont_;
     win32::UniqueFont listFont_;
     win32::UniqueFont linkFont_;
     win32::UniqueImageList buttonImages_;

@@ -123,4 +123,21 @@ void Dialog::onDestroyed() {
         delete this;
 }
 
+void RunModal(const Dialog& dialog, HWND owner) {
+    const HWND window = dialog.hwnd();
+    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
+    if (disableOwner)
+        ::EnableWindow(owner, FALSE);
+    while (::IsWindow(window)) {
+        ::WaitMessage();
+        // The program's own dispatch, so the window has the keyboard of a dialog.
+        if (!ProcessMessages() && ::IsWindow(window))
+            ::DestroyWindow(window);
+    }
+    if (disableOwner) {
+        ::EnableWindow(owner, TRUE);
+        ::SetActiveWindow(owner);
+    }
+}
+
 } // namespace ui

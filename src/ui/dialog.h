@@ -94,4 +94,10 @@ private:
     bool freeOnDestroy_ = false;
 };
 
+// Runs a local loop until `dialog`'s window is gone, with `owner` (when it was enabled) disabled
+// meanwhile and activated again afterwards. The dialog may free itself when it closes: only its
+// window handle is kept. When the program is ending, the window goes and the quit is left to the
+// outer loop.
+void RunModal(const Dialog& dialog, HWND owner);
+
 } // namespace ui

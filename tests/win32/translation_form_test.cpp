@@ -7,6 +7,7 @@
 #include "support/png.h"
 #include "support/screenshot.h"
 #include "ui/controls.h"
+#include "ui/message_loop.h"
 #include "win32/error.h"
 #include "win32/file.h"
 #include "win32/text.h"
@@ -355,6 +356,38 @@ TEST(TranslateForm, TheChosenLanguageOutlivesTheRestart) {
 
 namespace {
 
+// Esc in the open list closes the list and leaves the chooser; the next Esc closes the chooser.
+// Enter in the closed list means "OK".
+TEST(TranslateForm, EscClosesAnOpenListFirstAndEnterInTheListMeansOk) {
+    ChooserFixture fixture;
+    {
+        TTranslateForm form(fixture.options());
+        form.Create(nullptr);
+        ::ShowWindow(form.hwnd(), SW_SHOW);
+        ::SetFocus(form.ComboBox1());
+        ::SendMessageW(form.ComboBox1(), CB_SHOWDROPDOWN, TRUE, 0);
+        ASSERT_NE(::SendMessageW(form.ComboBox1(), CB_GETDROPPEDSTATE, 0, 0), FALSE);
+        EXPECT_NE(::SendMessageW(form.hwnd(), ui::kDialogKeyMessage, VK_ESCAPE,
+                                 reinterpret_cast<LPARAM>(form.ComboBox1())),
+                  0);
+        EXPECT_EQ(::SendMessageW(form.ComboBox1(), CB_GETDROPPEDSTATE, 0, 0), FALSE);
+        ASSERT_NE(form.hwnd(), nullptr);
+        ::SendMessageW(form.hwnd(), ui::kDialogKeyMessage, VK_ESCAPE,
+                       reinterpret_cast<LPARAM>(form.ComboBox1()));
+        EXPECT_EQ(form.hwnd(), nullptr);
+    }
+    {
+        TTranslateForm form(fixture.options());
+        form.Create(nullptr);
+        // The initial language: "OK" closes without asking.
+        EXPECT_NE(::SendMessageW(form.hwnd(), ui::kDialogKeyMessage, VK_RETURN,
+                                 reinterpret_cast<LPARAM>(form.ComboBox1())),
+                  0);
+        EXPECT_EQ(form.hwnd(), nullptr);
+        EXPECT_EQ(fixture.terminated, 0);
+    }
+}
+
 // Moving to a monitor of another DPI lays the window out again from its 96-DPI sizes.
 TEST(TranslateForm, FollowsADpiChange) {
     ChooserFixture fixture;
@@ -376,6 +409,11 @@ TEST(TranslateForm, FollowsADpiChange) {
     // The texts are still there and readable with the new fonts.
     EXPECT_EQ(ui::GetText(form.Button1()), L"OK");
     EXPECT_EQ(form.CreditText(), L"Ada\r\nLinus\r\nGrace Hopper");
+    // For a look at the window laid out again.
+    ::ShowWindow(form.hwnd(), SW_SHOWNOACTIVATE);
+    ::RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    testing_support::SaveScreenshotPng(form.hwnd(),
+                                       testing_support::ScreenshotPath(L"chooser_144dpi"));
 }
 
 } // namespace
