@@ -2,6 +2,7 @@
 // fixture windows on the desktop (one of them the target).
 //   cli_bench [runs]
 #include "support/harness.h"
+#include "win32/text.h"
 
 #include <windows.h>
 
@@ -15,9 +16,9 @@ namespace {
 
 // Milliseconds from CreateProcess to the process's end.
 double TimeRun(const std::wstring& exe, const std::vector<std::wstring>& arguments) {
-    std::wstring commandLine = testing_support::QuoteArgument(exe);
+    std::wstring commandLine = win32::QuoteArgument(exe);
     for (const std::wstring& a : arguments)
-        commandLine += L" " + testing_support::QuoteArgument(a);
+        commandLine += L" " + win32::QuoteArgument(a);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};

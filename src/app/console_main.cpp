@@ -5,6 +5,8 @@
 #include "app/command_line.h"
 #include "win32/module.h"
 
+#include "win32/text.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -12,25 +14,6 @@
 #include <vector>
 
 namespace {
-
-// One argument as CommandLineToArgvW reads it back.
-std::wstring Quote(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
-        return argument;
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
-}
 
 // The window program with the same arguments ("/auto" and whatever it ignores).
 int OpenWindowProgram(const std::wstring& ownPath, const std::vector<std::wstring>& arguments) {
@@ -41,7 +24,7 @@ int OpenWindowProgram(const std::wstring& ownPath, const std::vector<std::wstrin
     exe += L".exe";
     std::wstring parameters;
     for (const std::wstring& a : arguments)
-        parameters += (parameters.empty() ? L"" : L" ") + Quote(a);
+        parameters += (parameters.empty() ? L"" : L" ") + win32::QuoteArgument(a);
     const auto result = reinterpret_cast<INT_PTR>(
         ::ShellExecuteW(nullptr, L"open", exe.c_str(),
                         parameters.empty() ? nullptr : parameters.c_str(), nullptr, SW_SHOWNORMAL));

@@ -13,7 +13,6 @@
 #include "ui/dpi.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
-#include "ui/message_dialog.h"
 #include "ui/message_loop.h"
 #include "win32/file.h"
 #include "win32/module.h"
@@ -245,12 +244,7 @@ void TAppForm::ResizeForcibly1Click() {
 }
 
 void TAppForm::ResettoDefaults1Click() {
-    using i18n::Translate;
-    const int answer = ui::CustomMessageDialog(
-        hwnd(), win32::W(Translate(u"Restart Application?")), ui::DialogKind::Confirmation,
-        core::kButtonYes | core::kButtonNo, {Translate(u"Yes"), Translate(u"No")},
-        win32::W(Translate(u"Confirmation")));
-    if (answer != core::kResultYes)
+    if (!i18n::ConfirmRestart(hwnd()))
         return;
     ::DeleteFileW((dataFolder_ + L"settings.ini").c_str());
     ui::ProcessMessages();

@@ -57,15 +57,8 @@ HFONT CreateLinkFont(int pixels96, UINT dpi) {
 // A 32-bit top-down DIB of the picture; premultiplied for AlphaBlend and menus, straight for
 // image lists.
 HBITMAP CreatePictureBitmap(const Picture& picture, bool premultiplied) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = picture.size;
-    info.bmiHeader.biHeight = -picture.size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = ui::CreateDib32(picture.size, picture.size, &bits);
     if (bitmap == nullptr)
         return nullptr;
     auto* out = static_cast<std::uint32_t*>(bits);
@@ -369,17 +362,21 @@ void TTranslateForm::ComboBox1Change() {
     ::SetWindowTextW(richEdit1_, text.c_str());
 }
 
+bool ConfirmRestart(HWND owner) {
+    const int answer = ui::CustomMessageDialog(
+        owner, win32::W(Translate(u"Restart Application?")), ui::DialogKind::Confirmation,
+        core::kButtonYes | core::kButtonNo, {Translate(u"Yes"), Translate(u"No")},
+        win32::W(Translate(u"Confirmation")));
+    return answer == core::kResultYes;
+}
+
 void TTranslateForm::Button1Click() {
     const std::wstring selected = SelectedLanguage();
     if (selected == initialLanguage_) {
         Close();
         return;
     }
-    const int answer = ui::CustomMessageDialog(
-        hwnd(), win32::W(Translate(u"Restart Application?")), ui::DialogKind::Confirmation,
-        core::kButtonYes | core::kButtonNo, {Translate(u"Yes"), Translate(u"No")},
-        win32::W(Translate(u"Confirmation")));
-    if (answer != core::kResultYes)
+    if (!ConfirmRestart(hwnd()))
         return;
     if (options_.setLanguageFile)
         options_.setLanguageFile(selected + win32::W(kLanguageFileSuffix));

@@ -25,6 +25,9 @@ struct ChooserOptions {
     unsigned windowsMajorVersion = 0; // 0: the running system's
 };
 
+// "Restart Application?" with translated "Yes" and "No": whether the user answered "Yes".
+bool ConfirmRestart(HWND owner);
+
 // The maker's page for contributing translations, on the web site the build names.
 inline constexpr wchar_t kTranslationPage[] = L"https://" PANEWRIGHT_WEB_SITE_W L"/translation/";
 

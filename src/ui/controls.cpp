@@ -144,19 +144,29 @@ HICON LoadIconAtSize(int resourceId, int size) {
                                            LR_DEFAULTCOLOR));
 }
 
-HBITMAP BitmapFromIcon(HICON icon, int size) {
+HBITMAP CreateDib32(int width, int height, void** bits) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    *bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (bitmap != nullptr && *bits == nullptr) {
+        ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
+HBITMAP BitmapFromIcon(HICON icon, int size) {
     void* bits = nullptr;
-    win32::WindowDc screen(nullptr);
-    HBITMAP bitmap = ::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDib32(size, size, &bits);
     if (bitmap == nullptr)
         return nullptr;
+    win32::WindowDc screen(nullptr);
     win32::UniqueDc dc(::CreateCompatibleDC(screen.get()));
     {
         win32::SelectGuard select(dc.get(), bitmap);

@@ -94,6 +94,10 @@ private:
 // A 32-bit image list of icons of one size.
 HIMAGELIST CreateIconImageList(int size, int initial);
 
+// A 32-bit top-down DIB section of width x height; `bits` receives its pixels (4 bytes each,
+// rows top to bottom). nullptr on failure.
+HBITMAP CreateDib32(int width, int height, void** bits);
+
 // A 32-bit premultiplied bitmap of an icon, for menu items.
 HBITMAP BitmapFromIcon(HICON icon, int size);
 

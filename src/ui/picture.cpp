@@ -1,5 +1,7 @@
 #include "ui/picture.h"
 
+#include "ui/controls.h"
+
 #include <wincodec.h>
 
 namespace ui {
@@ -62,17 +64,9 @@ win32::UniqueBitmap LoadPngResourceAtSize(int resourceId, int width, int height)
                                      WICBitmapPaletteTypeCustom)))
         return {};
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    win32::UniqueBitmap bitmap(
-        ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || bits == nullptr)
+    win32::UniqueBitmap bitmap(CreateDib32(width, height, &bits));
+    if (!bitmap)
         return {};
     const UINT stride = static_cast<UINT>(width) * 4;
     if (FAILED(converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height),

@@ -21,6 +21,9 @@ inline std::u16string U16(std::wstring_view text) {
 // A window's text (its title, or a control's caption), exactly as it reports it.
 std::wstring WindowText(HWND__* hwnd);
 
+// One command-line argument, quoted so that CommandLineToArgvW reads it back unchanged.
+std::wstring QuoteArgument(const std::wstring& argument);
+
 // Text in the machine's ANSI code page.
 std::u16string DecodeAnsi(std::string_view bytes);
 

@@ -5,6 +5,7 @@
 #include "fixture/fixture_protocol.h"
 #include "win32/error.h"
 #include "win32/module.h"
+#include "win32/text.h"
 
 #include <shellapi.h>
 
@@ -87,27 +88,6 @@ HWND FindProcessWindow(DWORD pid, const std::wstring& title) {
     return search.found;
 }
 
-std::wstring QuoteArgument(const std::wstring& argument) {
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"') {
-            quoted.append(backslashes * 2 + 1, L'\\');
-        } else {
-            quoted.append(backslashes, L'\\');
-        }
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    quoted += L'"';
-    return quoted;
-}
-
 void EndProcessOf(HWND hwnd) {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hwnd, &pid);
@@ -137,9 +117,9 @@ ChildProcess::~ChildProcess() {
 
 ChildProcess ChildProcess::Start(const std::wstring& exePath,
                                  const std::vector<std::wstring>& arguments) {
-    std::wstring commandLine = QuoteArgument(exePath);
+    std::wstring commandLine = win32::QuoteArgument(exePath);
     for (const std::wstring& argument : arguments)
-        commandLine += L" " + QuoteArgument(argument);
+        commandLine += L" " + win32::QuoteArgument(argument);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};

@@ -35,8 +35,6 @@ bool Responds(HWND hwnd, UINT timeoutMs);
 // A visible top-level window of `pid` whose title is `title` (or any title when empty).
 HWND FindProcessWindow(DWORD pid, const std::wstring& title);
 
-std::wstring QuoteArgument(const std::wstring& argument);
-
 // Ends the process that owns `hwnd` (one a test did not start itself) and waits for it.
 void EndProcessOf(HWND hwnd);
 

@@ -2,6 +2,7 @@
 
 #include "support/harness.h"
 #include "support/png.h"
+#include "ui/controls.h"
 #include "win32/error.h"
 #include "win32/handle.h"
 
@@ -32,16 +33,8 @@ void SaveScreenshotPng(HWND hwnd, const std::wstring& path, bool redrawFirst) {
 
     win32::WindowDc screen(nullptr);
     win32::UniqueDc memory(::CreateCompatibleDC(screen.get()));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    win32::UniqueBitmap bitmap(
-        ::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win32::UniqueBitmap bitmap(ui::CreateDib32(width, height, &bits));
     if (!bitmap)
         win32::ThrowLastError(L"CreateDIBSection");
     {

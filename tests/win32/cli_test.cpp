@@ -62,9 +62,9 @@ CommandRun RunProgram(const std::wstring& exe, const std::vector<std::wstring>& 
     const std::wstring stem = dir.path() + std::to_wstring(++count);
     HANDLE out = OutputFile(stem + L".out");
     HANDLE err = OutputFile(stem + L".err");
-    std::wstring commandLine = testing_support::QuoteArgument(exe);
+    std::wstring commandLine = win32::QuoteArgument(exe);
     for (const std::wstring& a : arguments)
-        commandLine += L" " + testing_support::QuoteArgument(a);
+        commandLine += L" " + win32::QuoteArgument(a);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
