@@ -29,13 +29,21 @@ for scale in 100 150; do
     wineserver -p
     wine cmd.exe /c exit >/dev/null 2>&1 || true
 
-    # A fresh copy, so that its settings are the defaults.
-    app=$BUILD/screenshots-$scale
+    # A few programs where users keep them, their windows at real sizes and clear of the area
+    # the main window and its popups take in the pictures.
+    programs=$(winepath -u 'C:\Program Files')
+    # A fresh copy of ours too, so that its settings are the defaults.
+    app=$programs/Panewright
     rm -rf "$app" && mkdir -p "$app"
     cp "$win/panewright.exe" "$app/"
     pids=()
-    for title in "Quarterly report - Editor" "Build output" "Reference, 2024 - Viewer"; do
-        wine "$win/fixture.exe" --title "$title" --minimized >/dev/null 2>&1 &
+    for spec in "Editor/editor.exe|Quarterly report - Editor|990,20,280,300" \
+        "Build Tools/build.exe|Build output|990,340,280,260" \
+        "Viewer/viewer.exe|Reference, 2024 - Viewer|20,660,920,290"; do
+        IFS='|' read -r exe title rect <<<"$spec"
+        mkdir -p "$programs/$(dirname "$exe")"
+        cp "$win/fixture.exe" "$programs/$exe"
+        wine "$programs/$exe" --title "$title" --rect "$rect" >/dev/null 2>&1 &
         pids+=($!)
     done
     sleep 2
