@@ -234,6 +234,7 @@ void TTranslateForm::createControls() {
         // The credit box would keep its context menu key for itself.
         ::SetWindowSubclass(richEdit1_, &TTranslateForm::MenuKeyProc, 1,
                             reinterpret_cast<DWORD_PTR>(this));
+        ui::LetTabLeave(richEdit1_);
     }
     panel2_ = addControl(WC_STATICW, L"", SS_ETCHEDHORZ, 0, kPanel2Id,
                          {0, kBarTop96 - 1, kClientWidth96, 2});

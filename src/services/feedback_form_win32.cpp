@@ -5,6 +5,7 @@
 #include "i18n/translate.h"
 #include "services/email_win32.h"
 #include "services/http_win32.h"
+#include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/message_loop.h"
 #include "win32/text.h"
@@ -114,6 +115,7 @@ void TFeedbackForm::build() {
                             ES_AUTOVSCROLL | ES_WANTRETURN,
                         WS_EX_CLIENTEDGE, kMemo1Id, {3, 92, 519, 162});
     ::SendMessageW(memo1_, EM_SETLIMITTEXT, kFeedbackLimitLength, 0);
+    ui::LetTabLeave(memo1_);
     label3_ = addControl(L"STATIC", T(u"Include my e-mail:").c_str(),
                          WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 0, kLabel3Id,
                          {0, 257, 120, 30});

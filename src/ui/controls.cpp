@@ -144,6 +144,29 @@ HICON LoadIconAtSize(int resourceId, int size) {
                                            LR_DEFAULTCOLOR));
 }
 
+namespace {
+
+LRESULT CALLBACK TabLeavesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR) noexcept {
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = ::DefSubclassProc(hwnd, message, wParam, lParam);
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB)
+            code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+        return code;
+    }
+    if (message == WM_NCDESTROY)
+        ::RemoveWindowSubclass(hwnd, &TabLeavesProc, 0);
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+void LetTabLeave(HWND edit) {
+    if (edit != nullptr)
+        ::SetWindowSubclass(edit, &TabLeavesProc, 0, 0);
+}
+
 HBITMAP CreateDib32(int width, int height, void** bits) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);

@@ -91,6 +91,10 @@ private:
     bool enabled_ = false;
 };
 
+// Lets Tab and Shift+Tab move the focus out of a multi-line edit field, which would otherwise
+// keep every key for itself and trap the keyboard in it.
+void LetTabLeave(HWND edit);
+
 // A 32-bit image list of icons of one size.
 HIMAGELIST CreateIconImageList(int size, int initial);
 

@@ -230,6 +230,21 @@ TEST(TFeedbackForm, EscapeClosesFromEachControlAndEnterNeverSends) {
     }
 }
 
+TEST(TFeedbackForm, TabAndShiftTabLeaveTheMessageAndEnterStartsANewLine) {
+    OpenForm f;
+    TypeText(L"Hi");
+    PressKey(VK_RETURN);
+    PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), f.form->Edit1());
+    PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), f.form->BitBtn1());
+    PressKey(VK_TAB, {VK_SHIFT});
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(::GetFocus(), f.form->Memo1());
+    EXPECT_EQ(ui::GetText(f.form->Memo1()), L"Hi\r\n") << "no tab character was typed";
+    EXPECT_TRUE(f.client.sent.empty());
+}
+
 TEST(TFeedbackForm, RefusesAnEmptyMessageAndABadAddress) {
     OpenForm f;
     TypeText(L"  \r\n ");

@@ -220,8 +220,8 @@ void PressKey(WORD key) {
     ::SendInput(2, inputs, sizeof(INPUT));
 }
 
-// The modal window with real keys: arrows change the language and its credit, Escape closes,
-// and the owner is usable again afterwards.
+// The modal window with real keys: arrows change the language and its credit, Tab leaves the
+// credit box, Escape closes, and the owner is usable again afterwards.
 TEST(TranslateForm, ShowModalAnswersTheKeyboardAndGivesTheOwnerBack) {
     ChooserFixture fixture(u"English");
     HWND owner =
@@ -233,6 +233,7 @@ TEST(TranslateForm, ShowModalAnswersTheKeyboardAndGivesTheOwnerBack) {
         bool disabled = false;
         std::wstring creditAfterDown;
         bool screenshot = false;
+        bool tabLeftTheCreditBox = false;
     } seen;
     static Seen* current = nullptr;
     static HWND currentOwner = nullptr;
@@ -256,9 +257,15 @@ TEST(TranslateForm, ShowModalAnswersTheKeyboardAndGivesTheOwnerBack) {
             testing_support::SaveScreenshotPng(chooser,
                                                testing_support::ScreenshotPath(L"chooser"));
             current->screenshot = true;
-            PressKey(VK_ESCAPE);
+            ::SetFocus(edit);
+            PressKey(VK_TAB);
             break;
         }
+        case 3:
+            current->tabLeftTheCreditBox =
+                ::GetFocus() == ::FindWindowExW(chooser, nullptr, L"Button", nullptr);
+            PressKey(VK_ESCAPE);
+            break;
         default:
             break;
         }
@@ -268,6 +275,7 @@ TEST(TranslateForm, ShowModalAnswersTheKeyboardAndGivesTheOwnerBack) {
     EXPECT_TRUE(seen.disabled);
     EXPECT_EQ(seen.creditAfterDown, L"Ada\r\nLinus\r\nGrace Hopper");
     EXPECT_TRUE(seen.screenshot);
+    EXPECT_TRUE(seen.tabLeftTheCreditBox);
     EXPECT_TRUE(::IsWindowEnabled(owner));
     EXPECT_EQ(::FindWindowW(TTranslateForm::kClassName, nullptr), nullptr);
     EXPECT_EQ(fixture.terminated, 0);
