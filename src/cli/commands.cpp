@@ -71,7 +71,15 @@ int Apply(const Arguments& arguments, CommandContext& context) {
             WriteLine(context.err, OutcomeText(LineOutcome::Refused) + u": " + w.title);
             continue;
         }
-        // A number left out keeps the window's own, read now.
+        // A number left out keeps the window's own, read now. A minimised window's own is its
+        // restored geometry, not the system's -32000 and icon size: restore it first.
+        const bool keepsSome =
+            !arguments.left || !arguments.top || !arguments.width || !arguments.height;
+        if (keepsSome && context.desktop.IsIconic(w.handle)) {
+            context.desktop.Restore(w.handle);
+            if (!context.desktop.Wait(placement::kSettleMs))
+                break;
+        }
         if (!inventory::PozisyonHesaplaV2(context.desktop, current, w.handle, w.title))
             continue; // closed since it was listed
         const placement::GeometryText geometry = placement::ToText(

@@ -262,17 +262,24 @@ TEST_F(CommandFixture, ApplyToAMissingWindowExitsWithOne) {
 TEST_F(CommandFixture, ApplyKeepsTheValuesLeftOut) {
     struct Case {
         std::vector<std::u16string> numbers;
+        bool minimized;
         Rect expected; // from {100, 50, 916, 657} with 7 px borders: visible 802 x 600
     };
     const Case cases[] = {
-        {Args({u"--width", u"500"}), {100, 50, 614, 657}},
-        {Args({u"--left", u"-8", u"--top", u"0"}), {-8, 0, 808, 607}},
-        {Args({u"--height", u"300"}), {100, 50, 916, 357}},
+        {Args({u"--width", u"500"}), false, {100, 50, 614, 657}},
+        {Args({u"--left", u"-8", u"--top", u"0"}), false, {-8, 0, 808, 607}},
+        {Args({u"--height", u"300"}), false, {100, 50, 916, 357}},
         {Args({u"--left", u"1", u"--top", u"2", u"--width", u"3", u"--height", u"4"}),
+         false,
          {1, 2, 18, 13}},
+        // A minimised window keeps its restored geometry, not the icon's.
+        {Args({u"--width", u"500"}), true, {100, 50, 614, 657}},
+        {Args({u"--left", u"10", u"--top", u"20"}), true, {10, 20, 826, 627}},
     };
     for (const Case& c : cases) {
         const auto w = Add(u"Keep", u"C:\\k.exe", {100, 50, 916, 657}, kDwm);
+        if (c.minimized)
+            desktop.Minimize(w);
         std::vector<std::u16string> arguments = Args({u"apply", u"--title", u"Keep"});
         arguments.insert(arguments.end(), c.numbers.begin(), c.numbers.end());
         EXPECT_EQ(cli::RunCommandLine(arguments, context), cli::kExitDone);
