@@ -73,11 +73,14 @@ const std::vector<ListedWindow>& LayoutLoad::listing() {
     if (!listedValid_) {
         listed_ = windows_.ListWindows();
         listedValid_ = true;
-        // Windows that bear a line's exact title are that line's, also before its turn.
+        // The window a line finds by its exact title is that line's, also before its turn.
+        // Only that one: another window that bears the same title is free for a line of its
+        // program.
         reserved_.clear();
-        for (const ListedWindow& w : listed_)
-            if (exactTitles_.count(FoldedTitle(w.title)))
-                reserved_.insert(w.handle);
+        for (const layout::LayoutRecord& r : records_)
+            if (!r.title.empty())
+                if (const auto window = desktop_.FindWindowByTitle(r.title))
+                    reserved_.insert(window);
     }
     return listed_;
 }
@@ -119,8 +122,6 @@ bool LayoutLoad::place(inventory::WindowHandle window, const layout::LayoutRecor
 bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
     records_ = records;
     lines_.clear();
-    for (const layout::LayoutRecord& r : records_)
-        exactTitles_.insert(FoldedTitle(r.title));
 
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const layout::LayoutRecord& record = records_[i];
@@ -131,14 +132,24 @@ bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
         if (record.title.empty())
             continue;
 
-        const inventory::WindowHandle exact = desktop_.FindWindowByTitle(record.title);
+        inventory::WindowHandle exact = desktop_.FindWindowByTitle(record.title);
+        // Where several windows bear the title and an earlier line placed the one the system
+        // names, this line takes another of them rather than moving that one again.
+        inventory::WindowHandle handle = 0;
+        if (exact != 0 && claimed_.count(exact)) {
+            for (const ListedWindow& w : listing())
+                if (handle == 0 && !claimed_.count(w.handle) && SameTitle(w.title, record.title))
+                    handle = w.handle;
+            if (handle != 0)
+                exact = handle;
+        }
         if (exact != 0) {
             if (windows_.RefusesPlacement(exact)) {
                 report.outcome = LineOutcome::Refused;
                 continue;
             }
             claimed_.insert(exact);
-            if (!placement::SimdiResizeEt(desktop_, current_, settings_.apply, 0, record.title,
+            if (!placement::SimdiResizeEt(desktop_, current_, settings_.apply, handle, record.title,
                                           record.filename, GeometryOf(record), false))
                 return false;
             report.outcome =

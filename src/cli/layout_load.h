@@ -4,13 +4,14 @@
 //
 // How a line finds its window, in file order:
 // 1. The window that bears the line's title (the system's lookup by title, letter case
-//    ignored), as always.
+//    ignored), as always; when an earlier line placed that one, another listed window that
+//    bears the title, if any.
 // 2. With "Find Windows by Program", when no window bears the title: among the listed windows
 //    of the line's executable (the same full path, letter case ignored, or the same file name
 //    when the line holds only a file name) the one whose title is most like the line's
 //    (TitleLikeness, at least kMinLikeness; the first listed wins a tie). A window that an
-//    earlier line of the load placed, or that bears the exact title of any line of the file,
-//    is left to that line.
+//    earlier line of the load placed, or that a line of the file finds by its title, is left
+//    to that line.
 // 3. When neither finds one and "Run Missing Application" allows it, the line's program is
 //    started, once. Without "Find Windows by Program" the load waits 500 ms and looks for the
 //    title once, as SimdiResizeEt does. With it, the line is watched: every kTickMs the load
@@ -113,8 +114,7 @@ private:
     std::vector<LineReport> lines_;
     std::vector<Watch> watches_;
     std::set<inventory::WindowHandle> claimed_;  // placed by a line of this load
-    std::set<inventory::WindowHandle> reserved_; // bear the exact title of a line of the file
-    std::set<std::u16string> exactTitles_;       // the lines' titles, letter case folded
+    std::set<inventory::WindowHandle> reserved_; // found by a line of the file by its title
     std::vector<ListedWindow> listed_;
     bool listedValid_ = false;
     bool ended_ = false;

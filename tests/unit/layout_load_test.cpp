@@ -191,6 +191,35 @@ TEST(LayoutLoad, FindsWindowsByTitleThenByProgram) {
     }
 }
 
+// Several windows that bear one title: each is placed once, by a line of its title or, when
+// the system names only one of them, by a line of its program.
+TEST(LayoutLoad, WindowsThatShareATitleAreEachPlacedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<LayoutRecord> lines;
+        std::vector<LineOutcome> outcomes;
+    };
+    using enum LineOutcome;
+    const Case cases[] = {
+        {"two lines of that title",
+         {Line(u"Untitled - Ed", kEd), Line(u"Untitled - Ed", kEd)},
+         {PlacedByTitle, PlacedByTitle}},
+        {"a line of an older title before the line of that title",
+         {Line(u"notes.txt - Ed", kEd), Line(u"Untitled - Ed", kEd)},
+         {PlacedByProgram, PlacedByTitle}},
+    };
+    for (const Case& c : cases) {
+        Load load;
+        load.settings.findByProgram = true;
+        const WindowHandle a = load.Add(u"Untitled - Ed");
+        const WindowHandle b = load.Add(u"Untitled - Ed");
+        const std::vector<LineReport> lines = load.Run(c.lines);
+        EXPECT_EQ(Outcomes(lines), c.outcomes) << c.name;
+        EXPECT_EQ(load.desktop.Get(a).rect, kSaved) << c.name;
+        EXPECT_EQ(load.desktop.Get(b).rect, kSaved) << c.name;
+    }
+}
+
 TEST(LayoutLoad, PlacesALateWindowTwiceWhenItAppears) {
     Load load;
     load.desktop.RegisterProgram(u"C:\\Apps\\late.exe", u"Late", kElsewhere, 3000);
