@@ -194,24 +194,54 @@ TEST(LanguagePack, LanguageCodesReachEveryShippedLanguage) {
     EXPECT_EQ(i18n::FindLanguageCodeFile(table, u"1033"), u"");
 }
 
-// The list above is only worth its name if no call to Translate escapes it.
+// The list above is only worth its name if no text that reaches Translate escapes it: calls of
+// Translate and of the windows' short wrappers T and Tr, and the texts and captions the tools
+// show through ShowTranslated, written out or as a named constant.
 TEST(LanguagePack, EveryTextThatTheProgramTranslatesIsListed) {
     const std::set<std::u16string_view> known(std::begin(kTranslatedTexts),
                                               std::end(kTranslatedTexts));
-    const std::regex call(R"(Translate\(\s*u"((?:[^"\\]|\\.)*)\")");
-    std::size_t calls = 0;
+    const std::string literal = R"re(u"((?:[^"\\]|\\.)*)")re";
+    const std::string text = "(?:" + literal + R"(|(k\w+)))";
+    const std::regex constant(R"(\b(k\w+)(?:\[\])?\s*=\s*)" + literal);
+    const std::regex call(R"(\b(?:Translate|T|Tr)\(\s*)" + text);
+    const std::regex shown(R"(\bShowTranslated\(\s*\w+,\s*)" + text + R"(,\s*)" + text);
+
+    std::map<std::string, std::string> sources;
     for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "src")) {
         const std::string extension = entry.path().extension().string();
-        if (extension != ".cpp" && extension != ".h")
-            continue;
-        const std::string text = ReadBytes(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
-            ++calls;
-            EXPECT_TRUE(known.count(U16((*it)[1].str())))
-                << entry.path().filename().string() << ": " << (*it)[1].str();
+        if (extension == ".cpp" || extension == ".h")
+            sources[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+    ASSERT_FALSE(sources.empty()) << "the sources were not found";
+    std::map<std::string, std::string> constants;
+    for (const auto& [name, source] : sources)
+        for (std::sregex_iterator it(source.begin(), source.end(), constant), end; it != end; ++it)
+            constants[(*it)[1].str()] = (*it)[2].str();
+
+    std::set<std::string> seen;
+    const auto expectListed = [&](const std::string& where, const std::ssub_match& written,
+                                  const std::ssub_match& named) {
+        std::string english = written.str();
+        if (named.matched) {
+            const auto it = constants.find(named.str());
+            ASSERT_NE(it, constants.end()) << where << ": the text of " << named.str();
+            english = it->second;
+        }
+        EXPECT_TRUE(known.count(U16(english))) << where << ": " << english;
+        seen.insert(english);
+    };
+    for (const auto& [name, source] : sources) {
+        for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it)
+            expectListed(name, (*it)[1], (*it)[2]);
+        for (std::sregex_iterator it(source.begin(), source.end(), shown), end; it != end; ++it) {
+            expectListed(name, (*it)[1], (*it)[2]);
+            expectListed(name, (*it)[3], (*it)[4]);
         }
     }
-    EXPECT_GT(calls, 0u) << "the sources were not found";
+    // Texts that reach Translate only through a wrapper or a constant are among those seen.
+    for (const char* english :
+         {"Acknowledgements...", "I dislike it!", "Send", "Application is not responding!"})
+        EXPECT_TRUE(seen.count(english)) << english;
 }
 
 } // namespace
