@@ -43,8 +43,13 @@ std::u16string StartBatchText(std::u16string_view exePath, unsigned windowsMajor
                           u"ECHO It is safe to delete this file.\r\n";
     if (windowsMajorVersion > 5)
         text += u"timeout 1\r\n";
+    // cmd expands %...% also inside quotes: a folder named with "%" would name another file.
     text += u"\"";
-    text += exePath;
+    for (const char16_t c : exePath) {
+        text += c;
+        if (c == u'%')
+            text += u'%';
+    }
     text += u"\"\r\n";
     return text;
 }

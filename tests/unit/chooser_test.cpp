@@ -64,6 +64,10 @@ TEST(Chooser, StartBatchHasTheTimeoutFromWindowsVistaOn) {
               u"ECHO This file was created automatically to restart the program.\r\n"
               u"ECHO It is safe to delete this file.\r\n"
               u"\"C:\\pw.exe\"\r\n");
+    // A batch file reads %...% as a variable, also between quotes.
+    EXPECT_NE(i18n::StartBatchText(u"C:\\100%\\%PATH%\\pw.exe", 10)
+                  .find(u"\r\n\"C:\\100%%\\%%PATH%%\\pw.exe\"\r\n"),
+              std::u16string::npos);
 }
 
 TEST(Pictures, LanguagesGetTheirFlags) {
