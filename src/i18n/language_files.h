@@ -48,8 +48,8 @@ public:
 };
 
 // A language file's lines: UTF-8, a leading byte-order mark skipped, lines ending at CR LF, CR
-// or LF, nothing trimmed. Bytes that are not UTF-8 are taken one by one as Latin-1 rather
-// than dropping the file, so a file saved in another encoding shows its ASCII keys all the same.
+// or LF, nothing trimmed. Bytes that are not UTF-8 become U+FFFD rather than dropping the
+// file, so a file saved in another encoding shows its ASCII keys all the same.
 std::vector<std::u16string> DecodeLanguageLines(std::string_view bytes);
 
 // "LanguageCodes.csv" as text: a UTF-8 or UTF-16 (LE or BE) byte-order mark selects that
