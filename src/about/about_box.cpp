@@ -265,18 +265,23 @@ void TAboutBox::HighDPIImageYukle() {
 void TAboutBox::StartRain() {
     RECT bounds;
     ::GetWindowRect(hwnd(), &bounds);
+    // The model sets its drops up itself; the window only starts from black.
     rain_->StartRain(bounds.right - bounds.left, bounds.bottom - bounds.top);
-    SetupRain();
+    ClearToBlack();
     ::SetTimer(hwnd(), kTmTimer, kRainIntervalMs, nullptr);
 }
 
 void TAboutBox::SetupRain() {
+    ClearToBlack();
+    rain_->SetupRain();
+}
+
+void TAboutBox::ClearToBlack() {
     RECT bounds;
     ::GetWindowRect(hwnd(), &bounds);
     const RECT area{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
     win32::WindowDc dc(hwnd());
     ::FillRect(dc.get(), &area, blackBrush_);
-    rain_->SetupRain();
 }
 
 void TAboutBox::tmTimerTimer() {

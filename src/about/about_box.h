@@ -91,6 +91,7 @@ private:
     void FormCreate();
     void StartRain();
     void SetupRain();
+    void ClearToBlack();
     void FormPaint();
     void FormResize();
     void FormAfterMonitorDpiChanged();

@@ -102,7 +102,8 @@ RECT ChildRect(HWND child) {
 // A box whose licence is looked for in a folder of the test's own; it frees itself on close.
 class AboutBoxTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Open(); }
+    void Open() {
         box_ = TAboutBox::Create(nullptr, {L"Panewright", L"3.3", folder_.path()});
         hwnd_ = box_->hwnd();
         ::SetForegroundWindow(hwnd_);
@@ -199,7 +200,7 @@ TEST_F(AboutBoxTest, AMoveToA200PercentMonitorRendersThePicturesAfresh) {
         << panel.left << "," << panel.top << "," << panel.right << "," << panel.bottom;
     const RECT ok = ChildRect(box_->BitBtn1());
     EXPECT_EQ(ok.right - ok.left, 244);
-    Settle();
+    Settle(1000); // Wine draws the link a moment after the others
     testing_support::SaveScreenshotPng(hwnd_, testing_support::ScreenshotPath(L"about_box_200"));
 }
 
@@ -302,9 +303,13 @@ TEST_F(AboutBoxTest, ClickOnInfoWhileItsMenuIsOpenClosesItForGood) {
 }
 
 TEST_F(AboutBoxTest, EscapeOnEitherButtonClosesTheBox) {
-    ::SetFocus(box_->BitBtn2());
-    PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hwnd_); }, 5000));
+    for (const bool onOk : {true, false}) {
+        if (!::IsWindow(hwnd_))
+            Open();
+        ::SetFocus(onOk ? box_->BitBtn1() : box_->BitBtn2());
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hwnd_); }, 5000)) << (onOk ? "OK" : "Info");
+    }
 }
 
 TEST_F(AboutBoxTest, TheRightButtonDoesNotDrag) {
