@@ -8,7 +8,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 PACKAGES=(cmake ninja-build g++ make pkg-config ca-certificates
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    libz-mingw-w64-dev googletest wine wine64 xvfb xauth x11-utils dpkg-dev xz-utils
+    libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb xauth x11-utils dpkg-dev xz-utils
     zlib1g-dev libcpp-httplib-dev libssl-dev libsqlite3-dev openssl
     librsvg2-bin icoutils
     clang libclang-rt-14-dev nsis)
@@ -155,6 +155,12 @@ prepare_wine_prefix() {
         fi
         wineserver -w
         touch "$prefix/.panewright-ready"
+    fi
+    # Wine draws the symbols of caption buttons, split buttons and check marks with Marlett,
+    # which it does not find among its own fonts here: without it they show as digits.
+    local fonts=$prefix/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
+    if [ -f "$marlett" ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+        cp "$marlett" "$fonts/"
     fi
 }
 
