@@ -12,7 +12,9 @@ fuzz_status=0
 package_status=0
 rm -rf "$BUILD/windows/dist"
 PANEWRIGHT_RELEASE_BUILD=$BUILD/windows PANEWRIGHT_DIST=$BUILD/windows/dist \
-    "$ROOT/scripts/package.sh" >/dev/null || package_status=$?
+    "$ROOT/scripts/package.sh" >"$BUILD/package.log" || package_status=$?
+# The build's and makensis's errors go to standard output: show them when packaging fails.
+[ "$package_status" -eq 0 ] || cat "$BUILD/package.log" >&2
 
 start_wine_session
 
