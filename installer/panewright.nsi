@@ -202,6 +202,17 @@ Function un.onInit
         SetShellVarContext all
         !insertmacro IsAdmin $1
         ${If} $1 != "Admin"
+            ; Apps & features starts the uninstaller without elevation: ask for it, as the
+            ; installer does, and leave the work to the elevated copy.
+            ${GetParameters} $2
+            ${If} ${Silent}
+                StrCpy $2 "$2 /S"
+            ${EndIf}
+            ClearErrors
+            ExecShellWait "runas" "$EXEPATH" "$2 _?=$INSTDIR"
+            ${IfNot} ${Errors}
+                Quit
+            ${EndIf}
             MessageBox MB_OK|MB_ICONSTOP "${APP_NAME} was installed for all users. Run its uninstaller as an administrator to remove it." /SD IDOK
             SetErrorLevel 5 ; access denied
             Quit
