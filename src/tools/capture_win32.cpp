@@ -195,15 +195,15 @@ bool Win32CaptureTarget::KeepLayeredAttributes() {
     return ::GetLayeredWindowAttributes(window_, &colourKey_, &alpha_, &layeredFlags_) != 0;
 }
 
+// The layered attributes are the system's to draw, not a message to the window: they are set at
+// once also while the window does not answer, so that a window left restored until it answers
+// again is at least not left invisible.
 void Win32CaptureTarget::RestoreLayeredAttributes() {
-    sendToWindow([window = window_, key = colourKey_, alpha = alpha_, flags = layeredFlags_] {
-        ::SetLayeredWindowAttributes(window, key, alpha, flags);
-    });
+    ::SetLayeredWindowAttributes(window_, colourKey_, alpha_, layeredFlags_);
 }
 
 void Win32CaptureTarget::SetAlpha(std::uint8_t alpha) {
-    sendToWindow(
-        [window = window_, alpha] { ::SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA); });
+    ::SetLayeredWindowAttributes(window_, 0, alpha, LWA_ALPHA);
 }
 
 void Win32CaptureTarget::ShowWithoutActivating() {

@@ -128,6 +128,11 @@ public:
             ::CloseHandle(release_);
     }
     HWND hwnd() const { return hwnd_; }
+    // Lets a window that hangs on print answer again.
+    void release() {
+        if (release_ != nullptr)
+            ::SetEvent(release_);
+    }
 
 private:
     static inline HANDLE printRelease_ = nullptr; // the window procedure's view of release_
@@ -267,8 +272,18 @@ TEST(CaptureWholeWindow, AWindowThatHangsWhilePrintingDoesNotFreezeUs) {
         TickCounter ticks;
         EXPECT_FALSE(tools::CaptureWholeWindow(target.hwnd()).has_value());
         EXPECT_GT(TickCounter::ticks(), 0);
-        // The system-wide setting is back at once; the window's own steps wait for it.
+        // The system-wide setting is back at once, and the window is not left invisible; the
+        // steps that need the window's answer wait for it.
         EXPECT_EQ(AnimationOn(), animationSet);
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        EXPECT_TRUE(::GetLayeredWindowAttributes(target.hwnd(), nullptr, &alpha, &flags));
+        EXPECT_EQ(alpha, 255);
+        target.release();
+        EXPECT_TRUE(WaitUntil([&] {
+            return ::IsIconic(target.hwnd()) &&
+                   (::GetWindowLongPtrW(target.hwnd(), GWL_EXSTYLE) & WS_EX_LAYERED) == 0;
+        })) << "minimised and no longer layered once it answers";
     }
     SetAnimation(animationBefore);
 }
