@@ -339,15 +339,33 @@ TEST(CaptureClientArea, HasTheClientSizeAndIsSavedAsABitmapFile) {
 }
 
 TEST(SavePicture, AFileThatCannotBeWrittenGivesTheSystemsReasonAndNoFile) {
-    TempDir dir;
-    const std::wstring path = dir.path() + L"missing\\Screenshot.bmp";
-    tools::Win32WindowTools windows(nullptr);
-    const std::u16string reason =
-        windows.SavePicture(win32::U16(path), tools::Picture{1, 1, 24, {1, 2, 3}});
-    EXPECT_NE(reason.find(win32::U16(path)), std::u16string::npos);
-    EXPECT_GT(reason.size(), path.size() + 2); // the system's words follow the path
-    EXPECT_FALSE(::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
-    EXPECT_FALSE(::GetFileAttributesW((path + L".tmp~").c_str()) != INVALID_FILE_ATTRIBUTES);
+    // A folder that is not there, and a name taken by a folder: the second fails only when the
+    // written temporary file is to take the name.
+    for (const bool nameIsAFolder : {false, true}) {
+        TempDir dir;
+        const std::wstring path =
+            dir.path() + (nameIsAFolder ? L"Screenshot.bmp" : L"missing\\Screenshot.bmp");
+        if (nameIsAFolder) {
+            ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
+        }
+        tools::Win32WindowTools windows(nullptr);
+        const std::u16string reason =
+            windows.SavePicture(win32::U16(path), tools::Picture{1, 1, 24, {1, 2, 3}});
+        EXPECT_NE(reason.find(win32::U16(path)), std::u16string::npos);
+        EXPECT_GT(reason.size(), path.size() + 2); // the system's words follow the path
+        std::vector<std::wstring> left;
+        WIN32_FIND_DATAW found{};
+        const HANDLE find = ::FindFirstFileW((dir.path() + L"*").c_str(), &found);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE);
+        do {
+            if (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0)
+                left.push_back(found.cFileName);
+        } while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+        EXPECT_EQ(left, nameIsAFolder ? std::vector<std::wstring>{L"Screenshot.bmp"}
+                                      : std::vector<std::wstring>{})
+            << "nothing but what was there";
+    }
 }
 
 // A copy of the fixture under a name of its own, so that ending it by name ends nothing else.
