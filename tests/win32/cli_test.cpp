@@ -14,6 +14,7 @@ namespace {
 
 using testing_support::CreateTestForm;
 using testing_support::FixtureAt;
+using testing_support::FixtureOptions;
 using testing_support::FixtureProcess;
 using testing_support::IsAt;
 using testing_support::ReadFileBytes;
@@ -253,18 +254,27 @@ TEST(CommandLine, ExitCodesAndMessages) {
 
 TEST(CommandLine, SettingsGiveTheDefaultsAndAreNeverWritten) {
     FixtureProcess a(FixtureAt(L"PW cli settings", 10, 20, 300, 200));
+    // A window that keeps a minimum size unless placed forcibly.
+    FixtureOptions smallest = FixtureAt(L"PW cli smallest", 400, 20, 300, 200);
+    smallest.minWidth = 250;
+    smallest.minHeight = 150;
+    FixtureProcess b(smallest);
     Programs programs;
     const std::string settings = "[Settings]\r\nRunMissingApplication=ON\r\nResizeForcibly=OFF\r\n";
     const std::wstring ini = programs.dir.path() + L"settings.ini";
     WriteFileBytes(ini, settings);
     const std::wstring file = programs.dir.path() + L"l.csv";
-    WriteFileBytes(file, "PW cli settings," + Utf8(FixtureProcess::DefaultPath()) +
-                             ",12,22,310,210\r\nFixture," + Utf8(FixtureProcess::DefaultPath()) +
-                             ",1,2,200,100\r\n");
+    const std::string exe = Utf8(FixtureProcess::DefaultPath());
+    WriteFileBytes(file, "PW cli settings," + exe + ",12,22,310,210\r\nPW cli smallest," + exe +
+                             ",400,20,100,80\r\nFixture," + exe + ",1,2,200,100\r\n");
     // "Run Missing Application" is on in the file; the option turns it off for this call.
     const CommandRun run = RunProgram(programs.com, {L"load", file, L"--no-run-missing"});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_TRUE(IsAt(a.window(), 12, 22, 310, 210));
+    RECT kept{};
+    ::GetWindowRect(b.window(), &kept);
+    EXPECT_GE(kept.right - kept.left, 250) << "not placed forcibly, as the file says";
+    EXPECT_GE(kept.bottom - kept.top, 150);
     EXPECT_EQ(::FindWindowW(nullptr, L"Fixture"), nullptr) << "nothing was started";
     EXPECT_EQ(ReadFileBytes(ini), settings);
 }
