@@ -18,6 +18,8 @@ namespace tools {
 namespace {
 
 constexpr DWORD kPrintTimeoutMs = 5000;
+// How long one step that the window must answer may take before it counts as not answering.
+constexpr DWORD kStepTimeoutMs = 1000;
 
 // Runs `work` on a thread of its own and keeps handling this thread's messages until it has
 // finished or `timeoutMs` has passed; empty on time-out. A thread that does not finish in time
@@ -117,10 +119,20 @@ Win32CaptureTarget::~Win32CaptureTarget() {
 }
 
 void Win32CaptureTarget::sendToWindow(std::function<void()> step) {
-    if (stoppedAnswering_)
+    if (stoppedAnswering_) {
         deferred_.push_back(std::move(step));
-    else
-        step();
+        return;
+    }
+    const bool done = RunWhileAnswering<bool>(
+                          [step = std::move(step)] {
+                              step();
+                              return true;
+                          },
+                          kStepTimeoutMs)
+                          .value_or(false);
+    // The step goes on by itself once the window answers; the steps after it wait for that.
+    if (!done)
+        stoppedAnswering_ = !ui::QuitRequested();
 }
 
 bool Win32CaptureTarget::CanPrint() {
@@ -182,7 +194,9 @@ bool Win32CaptureTarget::IsLayered() {
 }
 
 void Win32CaptureTarget::AddLayered() {
-    ::SetWindowLongPtrW(window_, GWL_EXSTYLE, exStyle_ | WS_EX_LAYERED);
+    sendToWindow([window = window_, exStyle = exStyle_] {
+        ::SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    });
 }
 
 void Win32CaptureTarget::RestoreExtendedStyle() {
@@ -207,7 +221,8 @@ void Win32CaptureTarget::SetAlpha(std::uint8_t alpha) {
 }
 
 void Win32CaptureTarget::ShowWithoutActivating() {
-    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+    // Not ShowWindowAsync: the print's message would overtake the posted show.
+    sendToWindow([window = window_] { ::ShowWindow(window, SW_SHOWNOACTIVATE); });
 }
 
 std::optional<Size> Win32CaptureTarget::WindowSize() {
@@ -218,6 +233,8 @@ std::optional<Size> Win32CaptureTarget::WindowSize() {
 }
 
 std::optional<Picture> Win32CaptureTarget::Print(Size size) {
+    if (stoppedAnswering_)
+        return std::nullopt; // it stopped while being shown for the print
     HWND window = window_;
     PrintWindowFunction printWindow = printWindow_;
     const int bitsPerPixel = ScreenBitsPerPixel();

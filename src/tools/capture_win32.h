@@ -46,7 +46,10 @@ public:
 
 private:
     using PrintWindowFunction = BOOL(WINAPI*)(HWND, HDC, UINT);
-    // Runs a step that sends the window a message: now, or later when it has stopped answering.
+    // Runs a step that sends the window a message and waits for its answer. The wait is never
+    // ours: the step runs on a thread of its own while this one handles its messages, and a
+    // window that does not answer in time counts as having stopped answering. Once it has,
+    // the steps are kept and run in order on one thread of their own when this object goes.
     void sendToWindow(std::function<void()> step);
 
     bool stoppedAnswering_ = false;

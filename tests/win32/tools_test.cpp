@@ -111,10 +111,11 @@ private:
 // fixture program, in a process of its own, would be printed blank.
 class ThreadWindow {
 public:
-    // With `hangOnPrint`, the window's thread stops answering when asked to print itself, until
-    // the object goes.
-    ThreadWindow(const wchar_t* title, RECT rect, bool minimized, bool hangOnPrint = false) {
-        if (hangOnPrint)
+    // With `hangOn`, the window's thread stops answering when it gets that message, until
+    // released or the object goes.
+    ThreadWindow(const wchar_t* title, RECT rect, bool minimized, UINT hangOn = 0) {
+        hangMessage_ = hangOn;
+        if (hangOn != 0)
             release_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         thread_ = std::thread([this, title, rect, minimized] { run(title, rect, minimized); });
         WaitUntil([this] { return ready_.load(); });
@@ -128,21 +129,20 @@ public:
             ::CloseHandle(release_);
     }
     HWND hwnd() const { return hwnd_; }
-    // Lets a window that hangs on print answer again.
+    // Lets a window that hangs answer again.
     void release() {
         if (release_ != nullptr)
             ::SetEvent(release_);
     }
 
 private:
-    static inline HANDLE printRelease_ = nullptr; // the window procedure's view of release_
+    static inline HANDLE hangRelease_ = nullptr; // the window procedure's view of release_
+    static inline UINT hangMessage_ = 0;
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == hangMessage_ && hangRelease_ != nullptr)
+            ::WaitForSingleObject(hangRelease_, INFINITE);
         switch (message) {
-        case WM_PRINT:
-            if (printRelease_ != nullptr)
-                ::WaitForSingleObject(printRelease_, INFINITE);
-            return ::DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             PAINTSTRUCT ps{};
@@ -164,7 +164,7 @@ private:
         }
     }
     void run(const wchar_t* title, RECT rect, bool minimized) {
-        printRelease_ = release_;
+        hangRelease_ = release_;
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = &ThreadWindow::Proc;
@@ -262,28 +262,32 @@ TEST(CaptureWholeWindow, AHungWindowGivesNothingAndABusyOneIsCapturedWhileWeKeep
     EXPECT_GT(TickCounter::ticks(), 0);
 }
 
-TEST(CaptureWholeWindow, AWindowThatHangsWhilePrintingDoesNotFreezeUs) {
+// A window that stops answering while it is shown for the capture, or while it prints itself.
+TEST(CaptureWholeWindow, AWindowThatHangsDuringTheCaptureDoesNotFreezeUs) {
     const bool animationBefore = AnimationOn();
     SetAnimation(true);
     const bool animationSet = AnimationOn();
-    {
-        ThreadWindow target(L"PW hangs on print", {90, 90, 250, 180}, true, true);
+    for (const UINT hangOn : {UINT{WM_STYLECHANGING}, UINT{WM_PRINT}}) {
+        ThreadWindow target(L"PW hangs during the capture", {90, 90, 250, 180}, true, hangOn);
         ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(target.hwnd()) != 0; }));
         TickCounter ticks;
         EXPECT_FALSE(tools::CaptureWholeWindow(target.hwnd()).has_value());
-        EXPECT_GT(TickCounter::ticks(), 0);
-        // The system-wide setting is back at once, and the window is not left invisible; the
-        // steps that need the window's answer wait for it.
+        EXPECT_GT(TickCounter::ticks(), 0) << hangOn;
+        // The system-wide setting is back at once, and a window left restored is not left
+        // invisible; the steps that need the window's answer wait for it.
         EXPECT_EQ(AnimationOn(), animationSet);
-        BYTE alpha = 0;
-        DWORD flags = 0;
-        EXPECT_TRUE(::GetLayeredWindowAttributes(target.hwnd(), nullptr, &alpha, &flags));
-        EXPECT_EQ(alpha, 255);
+        if (hangOn == WM_PRINT) {
+            BYTE alpha = 0;
+            DWORD flags = 0;
+            EXPECT_TRUE(::GetLayeredWindowAttributes(target.hwnd(), nullptr, &alpha, &flags));
+            EXPECT_EQ(alpha, 255);
+        }
         target.release();
         EXPECT_TRUE(WaitUntil([&] {
             return ::IsIconic(target.hwnd()) &&
                    (::GetWindowLongPtrW(target.hwnd(), GWL_EXSTYLE) & WS_EX_LAYERED) == 0;
-        })) << "minimised and no longer layered once it answers";
+        })) << hangOn
+            << ": minimised and no longer layered once it answers";
     }
     SetAnimation(animationBefore);
 }
