@@ -25,6 +25,7 @@ constexpr int kLabelGap96 = 4;
 constexpr int kSpinWidth96 = 64;
 constexpr int kSpinHeight96 = 21;
 constexpr int kSpinGap96 = 8;
+constexpr int kLabelSlack96 = kSpinGap96 - 2; // how far a caption may reach into that gap
 constexpr int kPresetWidth96 = 23;
 constexpr int kPresetHeight96 = 24;
 constexpr int kApplyWidth96 = 92;
@@ -143,8 +144,11 @@ void TAppForm::layoutControls() {
     const int panelMiddle = bottomTop + s(kBottomPanelHeight96) / 2;
     int x = kMargin96;
     for (int i = 0; i < 4; ++i) {
-        ::MoveWindow(labels_[i], s(x), panelMiddle - s(kLabelHeight96) / 2, s(kLabels[i].width96),
-                     s(kLabelHeight96), FALSE);
+        // Right-aligned against its field, and free to reach into the gap before it: the
+        // caption's width at another scale or in another font may outgrow its 96-DPI width.
+        const int labelLeft = s(x - kLabelSlack96);
+        ::MoveWindow(labels_[i], labelLeft, panelMiddle - s(kLabelHeight96) / 2,
+                     s(x + kLabels[i].width96) - labelLeft, s(kLabelHeight96), FALSE);
         x += kLabels[i].width96 + kLabelGap96;
         spinEdits_[i].move(s(x), panelMiddle - s(kSpinHeight96) / 2, s(kSpinWidth96),
                            s(kSpinHeight96));

@@ -13,6 +13,7 @@
 #include "ui/dpi.h"
 #include "ui/menu.h"
 #include "win32/file.h"
+#include "win32/handle.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,30 @@ TEST(MainWindow, RescalesOnDpiChange) {
     EXPECT_EQ(after.right - after.left, ::MulDiv(92, static_cast<int>(dpi), 96));
     const RECT window = WindowRectOf(form->hwnd());
     EXPECT_EQ(window.right - window.left, suggested.right - suggested.left);
+
+    // At every scale each field's caption fits its label whole, in whatever font stands in.
+    for (const UINT scaled : {120u, 144u, 192u, 96u}) {
+        RECT at{10, 10, 10 + ::MulDiv(700, static_cast<int>(scaled), 96),
+                10 + ::MulDiv(450, static_cast<int>(scaled), 96)};
+        ::SendMessageW(form->hwnd(), WM_DPICHANGED, MAKEWPARAM(scaled, scaled),
+                       reinterpret_cast<LPARAM>(&at));
+        for (int i = 0; i < 4; ++i) {
+            HWND label = ::GetDlgItem(form->hwnd(), ids::Label1 + i);
+            ASSERT_NE(label, nullptr);
+            const std::wstring caption = ui::GetText(label);
+            win32::WindowDc dc(label);
+            const HGDIOBJ previous = ::SelectObject(
+                dc.get(), reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            ::GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()),
+                                    &text);
+            ::SelectObject(dc.get(), previous);
+            RECT client{};
+            ::GetClientRect(label, &client);
+            EXPECT_LE(text.cx, client.right)
+                << "\"" << win32::NarrowForLog(caption) << "\" at " << scaled;
+        }
+    }
 }
 
 TEST(MainWindow, MinimisesToTheTrayWhenAskedAndComesBackOnAClick) {
