@@ -99,12 +99,13 @@ void TFeedbackForm::build() {
     createFrame(frame);
     ui::SetText(hwnd(), win32::W(context_.productName + u" " + i18n::Translate(u"feedback")));
 
-    // The two choice panels are drawn by us: colour, bevel, glyph and caption.
-    panel4_ =
-        addControl(L"STATIC", T(kLikeText).c_str(),
-                   WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 0, kPanel4Id, {3, 3, 260, 40});
-    panel5_ = addControl(L"STATIC", T(kDislikeText).c_str(),
-                         WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 0, kPanel5Id,
+    // The two choice panels are drawn by us: colour, bevel, glyph and caption. They are buttons
+    // so that Tab reaches them and the space bar chooses.
+    panel4_ = addControl(L"BUTTON", T(kLikeText).c_str(),
+                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, kPanel4Id,
+                         {3, 3, 260, 40});
+    panel5_ = addControl(L"BUTTON", T(kDislikeText).c_str(),
+                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, kPanel5Id,
                          {266, 3, 256, 40});
     label1_ = addControl(L"STATIC", T(u"We would really appreciate your feedback.").c_str(),
                          WS_CHILD | WS_VISIBLE, 0, kLabel1Id, {3, 50, 519, 20});
@@ -209,6 +210,11 @@ void TFeedbackForm::drawChoice(const DRAWITEMSTRUCT& item) const {
     const win32::SelectGuard font(item.hDC, font16_.get());
     ::DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+        RECT focus = box;
+        ::InflateRect(&focus, -scale(3), -scale(3));
+        ::DrawFocusRect(item.hDC, &focus);
+    }
 }
 
 LRESULT TFeedbackForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -216,11 +222,11 @@ LRESULT TFeedbackForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kPanel4Id:
-            if (HIWORD(wParam) == STN_CLICKED || HIWORD(wParam) == STN_DBLCLK)
+            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED)
                 Image1Click();
             return 0;
         case kPanel5Id:
-            if (HIWORD(wParam) == STN_CLICKED || HIWORD(wParam) == STN_DBLCLK)
+            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED)
                 Image2Click();
             return 0;
         case kBitBtn1Id:

@@ -230,7 +230,7 @@ TEST(TFeedbackForm, EscapeClosesFromEachControlAndEnterNeverSends) {
     }
 }
 
-TEST(TFeedbackForm, TabAndShiftTabLeaveTheMessageAndEnterStartsANewLine) {
+TEST(TFeedbackForm, TabReachesEveryControlAndLeavesTheMessageWhereEnterStartsANewLine) {
     OpenForm f;
     TypeText(L"Hi");
     PressKey(VK_RETURN);
@@ -242,6 +242,18 @@ TEST(TFeedbackForm, TabAndShiftTabLeaveTheMessageAndEnterStartsANewLine) {
     PressKey(VK_TAB, {VK_SHIFT});
     EXPECT_EQ(::GetFocus(), f.form->Memo1());
     EXPECT_EQ(ui::GetText(f.form->Memo1()), L"Hi\r\n") << "no tab character was typed";
+
+    // On round to the two choices, which the space bar chooses.
+    PressKey(VK_TAB);
+    PressKey(VK_TAB);
+    PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), f.form->Panel4());
+    PressKey(VK_SPACE);
+    EXPECT_EQ(f.form->Choice(), FeedbackChoice::Like);
+    PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), f.form->Panel5());
+    PressKey(VK_SPACE);
+    EXPECT_EQ(f.form->Choice(), FeedbackChoice::Dislike);
     EXPECT_TRUE(f.client.sent.empty());
 }
 
