@@ -268,9 +268,18 @@ TEST(MainWindow, AMinimumSizeKeepsTheControlsApart) {
     ::ScreenToClient(form->hwnd(), &corner);
     EXPECT_LE(corner.x, client.right);
 
-    // Made large again, every control is drawn whole at its new place (for a person to see).
+    // Made large again, "Apply" follows the right edge and the list takes the room. (Whether
+    // every control is drawn whole there is for a person to see in the picture: Wine prints
+    // some controls otherwise than it draws them, so pixels cannot be compared.)
     ::SetWindowPos(form->hwnd(), HWND_TOP, 40, 40, 1000, 600, SWP_SHOWWINDOW);
-    WaitUntil([] { return false; }, 500);
+    ::GetClientRect(form->hwnd(), &client);
+    const RECT applyAfter = WindowRectOf(form->Button1());
+    POINT applyRight{applyAfter.right, applyAfter.bottom};
+    ::ScreenToClient(form->hwnd(), &applyRight);
+    EXPECT_EQ(applyRight.x, client.right - ::MulDiv(8, static_cast<int>(form->dpi()), 96));
+    const RECT list = WindowRectOf(form->ListView1().hwnd());
+    EXPECT_EQ(list.right - list.left, client.right);
+    ::UpdateWindow(form->hwnd());
     testing_support::SaveScreenshotPng(form->hwnd(),
                                        testing_support::ScreenshotPath(L"main_window_enlarged"));
 }
