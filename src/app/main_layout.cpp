@@ -101,14 +101,16 @@ void TAppForm::createControls() {
     statusBar1_ =
         ui::CreateControl(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, 0, parent, ids::StatusBar1);
 
+    applyButtonIcons();
+}
+
+void TAppForm::applyButtonIcons() {
+    // Each button gets its new picture before the old one is destroyed under it.
     const int iconSize = ui::scaleForDpi(16, dpi_);
-    refreshIcon_.reset(ui::LoadIconAtSize(IDI_ARROW_REFRESH, iconSize));
-    applyIcon_.reset(ui::LoadIconAtSize(IDI_ARROW, iconSize));
-    presetIcon_.reset(ui::LoadIconAtSize(IDI_FULL_SCREEN, iconSize));
-    ::SendMessageW(buttonRefresh_, BM_SETIMAGE, IMAGE_ICON,
-                   reinterpret_cast<LPARAM>(refreshIcon_.get()));
-    ::SendMessageW(button1_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(applyIcon_.get()));
-    ::SendMessageW(button2_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(presetIcon_.get()));
+    ui::SetButtonIcon(buttonRefresh_, refreshIcon_,
+                      ui::LoadIconAtSize(IDI_ARROW_REFRESH, iconSize));
+    ui::SetButtonIcon(button1_, applyIcon_, ui::LoadIconAtSize(IDI_ARROW, iconSize));
+    ui::SetButtonIcon(button2_, presetIcon_, ui::LoadIconAtSize(IDI_FULL_SCREEN, iconSize));
 }
 
 void TAppForm::applyFont() {
@@ -182,6 +184,7 @@ void TAppForm::onDpiChanged(UINT dpi, const RECT& suggested) {
         listView1_.setColumnWidth(
             i, ::MulDiv(listView1_.columnWidth(i), static_cast<int>(dpi), static_cast<int>(old)));
     applyFont();
+    applyButtonIcons();
     ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layoutControls();

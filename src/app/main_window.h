@@ -169,6 +169,7 @@ private:
     void createControls();
     void layoutControls();
     void applyFont();
+    void applyButtonIcons();
     void onDpiChanged(UINT dpi, const RECT& suggested);
     void onGetMinMaxInfo(MINMAXINFO& info) const;
 

@@ -126,17 +126,15 @@ void TFeedbackForm::build() {
     // Not the default button: Enter does not send.
     bitBtn1_ = addControl(L"BUTTON", T(u"Send").c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0,
                           kBitBtn1Id, {350, 290, 172, 33});
-    const int iconSize = scale(16);
-    sendIcon_.reset(
-        static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_FEEDBACK),
-                                        IMAGE_ICON, iconSize, iconSize, 0)));
-    if (sendIcon_)
-        ::SendMessageW(bitBtn1_, BM_SETIMAGE, IMAGE_ICON,
-                       reinterpret_cast<LPARAM>(sendIcon_.get()));
-    makeFonts();
+    makePictures();
 }
 
 void TFeedbackForm::onDpiChanged() {
+    makePictures();
+}
+
+void TFeedbackForm::makePictures() {
+    ui::SetButtonIcon(bitBtn1_, sendIcon_, ui::LoadIconAtSize(IDI_FEEDBACK, scale(16)));
     makeFonts();
 }
 

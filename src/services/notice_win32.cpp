@@ -73,12 +73,7 @@ void TNewVer::build() {
     // heading drag it; the link and the button do not.
     image1_ = addControl(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, 0,
                          kImage1Id, {4, 4, 60, 60});
-    const int iconSize = scale(48);
-    icon_.reset(
-        static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP),
-                                        IMAGE_ICON, iconSize, iconSize, 0)));
-    if (icon_)
-        ::SendMessageW(image1_, STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
+    ui::SetButtonIcon(image1_, icon_, ui::LoadIconAtSize(IDI_APP, scale(48)), STM_SETICON);
     label1_ = addControl(L"STATIC", win32::W(i18n::Translate(u"UPDATE AVAILABLE")).c_str(),
                          WS_CHILD | WS_VISIBLE | SS_CENTER, 0, kLabel1Id, {68, 8, 226, 16});
     const std::u16string link = i18n::Translate(u"Click to download") + u" " +
@@ -97,6 +92,7 @@ void TNewVer::build() {
 }
 
 void TNewVer::onDpiChanged() {
+    ui::SetButtonIcon(image1_, icon_, ui::LoadIconAtSize(IDI_APP, scale(48)), STM_SETICON);
     makeFonts();
 }
 

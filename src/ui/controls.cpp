@@ -138,6 +138,16 @@ HIMAGELIST CreateIconImageList(int size, int initial) {
     return ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, initial, 16);
 }
 
+void SetButtonIcon(HWND control, win32::UniqueIcon& held, HICON icon, UINT message) {
+    if (icon == nullptr)
+        return;
+    if (message == STM_SETICON)
+        ::SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    else
+        ::SendMessageW(control, message, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    held.reset(icon);
+}
+
 HICON LoadIconAtSize(int resourceId, int size) {
     return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
                                            MAKEINTRESOURCEW(resourceId), IMAGE_ICON, size, size,

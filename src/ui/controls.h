@@ -1,6 +1,8 @@
 // Thin wrappers of the common controls. They borrow the HWND; the parent window owns it.
 #pragma once
 
+#include "win32/handle.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -107,5 +109,10 @@ HBITMAP BitmapFromIcon(HICON icon, int size);
 
 // Loads an icon resource at a given size.
 HICON LoadIconAtSize(int resourceId, int size);
+
+// Gives a button (or, with `message` STM_SETICON, an icon static) a new picture and then frees
+// the old one, which `held` kept alive while the control showed it. A picture that failed to
+// load leaves the old one in place.
+void SetButtonIcon(HWND control, win32::UniqueIcon& held, HICON icon, UINT message = BM_SETIMAGE);
 
 } // namespace ui

@@ -296,6 +296,20 @@ TEST(MainWindow, RescalesOnDpiChange) {
     EXPECT_EQ(after.right - after.left, ::MulDiv(92, static_cast<int>(dpi), 96));
     const RECT window = WindowRectOf(form->hwnd());
     EXPECT_EQ(window.right - window.left, suggested.right - suggested.left);
+    // The buttons' pictures are made again at the new size.
+    for (HWND button : {form->Button1(), form->Button2()}) {
+        const auto icon =
+            reinterpret_cast<HICON>(::SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        ::GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap),
+                     &bitmap);
+        if (info.hbmColor != nullptr)
+            ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        EXPECT_EQ(bitmap.bmWidth, ::MulDiv(16, static_cast<int>(dpi), 96));
+    }
 
     // At every scale each field's caption fits its label whole, in whatever font stands in.
     for (const UINT scaled : {120u, 144u, 192u, 96u}) {
