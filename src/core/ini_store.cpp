@@ -5,9 +5,16 @@
 namespace core {
 
 std::optional<IniStore> IniStore::Parse(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    const std::optional<std::u16string> text = core::DecodeUtf8(bytes);
+    // Ours are UTF-8; a file an editor saved as UTF-16 says so with its byte-order mark and is
+    // read as that, to be written back as UTF-8.
+    std::optional<std::u16string> text;
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        text = core::DecodeUtf16(bytes.substr(2), bytes[0] == '\xFE');
+    } else {
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+            bytes.remove_prefix(3);
+        text = core::DecodeUtf8(bytes);
+    }
     if (!text)
         return std::nullopt;
 

@@ -15,6 +15,17 @@ std::string WrittenWith(std::u16string_view value) {
     return store.Serialize();
 }
 
+// A settings file as an editor saves it in UTF-16, with its byte-order mark.
+std::string SavedAsUtf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 TEST(SettingsStart, OnlyContentThatCannotBeDecodedCostsTheFile) {
     const struct {
         const char* name;
@@ -35,6 +46,11 @@ TEST(SettingsStart, OnlyContentThatCannotBeDecodedCostsTheFile) {
          1920},
         {"written with an unpaired surrogate", SettingsRead::Read, WrittenWith(u"a\xD83D"), false,
          false, 640},
+        // Saved by an editor as UTF-16: decodable, so kept and read.
+        {"UTF-16 little-endian", SettingsRead::Read,
+         SavedAsUtf16(u"[Settings]\r\nSize1Width=720", false), false, false, 720},
+        {"UTF-16 big-endian", SettingsRead::Read, SavedAsUtf16(u"[Settings]\nSize1Width=600", true),
+         false, false, 600},
     };
     for (const auto& c : cases) {
         const app::SettingsStart start = DecideSettingsStart(c.read, c.bytes);
