@@ -103,7 +103,7 @@ std::u16string Win32LanguageSystem::DecodeAnsi(std::string_view bytes) {
 
 void Win32LanguageSystem::ReportFailure(const std::exception& error) {
     try {
-        ui::ShowMessage(owner_, win32::DescribeException(error), L"ERROR", MB_OK | MB_ICONERROR);
+        ui::ShowError(owner_, win32::DescribeException(error));
     } catch (...) {
     }
 }

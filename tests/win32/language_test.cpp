@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -87,6 +88,14 @@ TEST(LanguageFilesWin32, ALockedLanguageFileIsReportedAndTheStartGoesOn) {
     EXPECT_EQ(state.CurrentLanguageName, u"German");
     EXPECT_TRUE(state.LanguageLines.empty());
     EXPECT_EQ(i18n::Translate(state, u"Yes"), u"Yes");
+
+    // The program itself says so in its standard error box.
+    i18n::Win32LanguageSystem shown(dir.path() + L"panewright.exe", nullptr);
+    testing_support::ModalWatcher box(&testing_support::ModalWatcher::Close);
+    shown.ReportFailure(std::runtime_error("German.lang.txt: locked"));
+    EXPECT_TRUE(box.seen());
+    EXPECT_EQ(box.caption(), L"Panewright");
+    EXPECT_TRUE(box.hasText(L"German.lang.txt: locked"));
 }
 
 // Copies the shipped "Languages" folder (beside the test) into `folder`.
