@@ -190,11 +190,16 @@ TEST(Placing, ABusyWindowIsPlacedExactlyOnceItAnswersAgain) {
         fixture.busyFor(3000);
         ASSERT_TRUE(testing_support::WaitUntilNotAnswering(fixture.window()));
 
-        inventory::Win32Desktop desktop(nullptr, app::UiWaits());
+        // Busy is not hung: nothing may wait on it, so our own window keeps answering.
+        OwnWindow own(L"PW own beside a busy one", 20, 20, 200, 150);
+        ASSERT_NE(own.hwnd(), nullptr);
+        inventory::Win32Desktop desktop(own.hwnd(), app::UiWaits());
         inventory::WindowGeometry current;
-        placement::ApplyDimensions(desktop, current, {},
-                                   {{inventory::ToHandle(fixture.window()), u"PW busy", u""}},
-                                   placement::ToText(70, 80, 420, 260), [] {});
+        AnswerWatch watch(own.hwnd());
+        placement::ApplyDimensions(
+            desktop, current, {}, {{inventory::ToHandle(fixture.window()), u"PW busy", u""}},
+            placement::ToText(70, 80, 420, 260), [&] { desktop.ProcessMessages(); });
+        EXPECT_EQ(watch.stop(), 0) << "our window went unanswered while placing a busy one";
         EXPECT_TRUE(testing_support::WaitUntil(
             [&] {
                 return !::IsIconic(fixture.window()) && IsAt(fixture.window(), 70, 80, 420, 260);
