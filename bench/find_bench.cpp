@@ -44,7 +44,7 @@ public:
     void Restore(inventory::WindowHandle) override {}
     void SetWindowPos(inventory::WindowHandle, int, int, int, int,
                       inventory::PlaceOptions) override {}
-    void StartProgram(std::u16string_view) override {}
+    bool StartProgram(std::u16string_view) override { return true; }
     bool Wait(int ms) override { return real_.Wait(ms); }
     bool ProcessMessages() override { return real_.ProcessMessages(); }
 

@@ -48,6 +48,8 @@ std::u16string OutcomeText(LineOutcome outcome) {
         return u"started (no geometry to place)";
     case LineOutcome::StartedNoWindow:
         return u"started but no window";
+    case LineOutcome::NotStarted:
+        return u"could not be started";
     case LineOutcome::NoGeometry:
         return u"not placed (no geometry)";
     case LineOutcome::NotFound:
@@ -192,7 +194,10 @@ bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
                                      : LineOutcome::StartedNoWindow;
             continue;
         }
-        desktop_.StartProgram(record.filename);
+        if (!desktop_.StartProgram(record.filename)) {
+            report.outcome = LineOutcome::NotStarted; // nothing to wait for
+            continue;
+        }
         if (!HasGeometry(record) || ended_) {
             report.outcome = ended_ ? LineOutcome::StartedNoWindow : LineOutcome::Started;
             continue;

@@ -44,6 +44,7 @@ enum class LineOutcome {
     Watching,           // its program was started; the load is still looking for its window
     Started,            // its program was started; the line has no geometry to place
     StartedNoWindow,    // its program was started but showed no window in time
+    NotStarted,         // its program could not be started (no such file, say)
     NoGeometry,         // the window is there, but the line's numbers are not whole numbers
     NotFound,           // no window, and its program was not started
     Refused,            // the system does not let us move the window (higher rights)

@@ -59,8 +59,8 @@ public:
     // thread's windows are placed before this returns.
     virtual void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                               PlaceOptions options) = 0;
-    // Opens a program through the shell; failures are ignored.
-    virtual void StartProgram(std::u16string_view path) = 0;
+    // Opens a program through the shell; true when the shell started it.
+    virtual bool StartProgram(std::u16string_view path) = 0;
     // Waits while the message loop keeps running: timers and commands may run inside. False
     // when the program is closing: the caller stops what it was doing.
     virtual bool Wait(int milliseconds) = 0;

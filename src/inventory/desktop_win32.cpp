@@ -111,9 +111,11 @@ void Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
             return;
 }
 
-void Win32Desktop::StartProgram(std::u16string_view path) {
+bool Win32Desktop::StartProgram(std::u16string_view path) {
     const std::wstring file = win32::W(path);
-    ::ShellExecuteW(owner_, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Above 32 is success; the value is an HINSTANCE only for the sake of old programs.
+    return reinterpret_cast<INT_PTR>(::ShellExecuteW(owner_, L"open", file.c_str(), nullptr,
+                                                     nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 bool Win32Desktop::Wait(int milliseconds) {

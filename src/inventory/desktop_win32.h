@@ -38,7 +38,7 @@ public:
     void Restore(WindowHandle window) override;
     void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                       PlaceOptions options) override;
-    void StartProgram(std::u16string_view path) override;
+    bool StartProgram(std::u16string_view path) override;
     bool Wait(int milliseconds) override;
     bool ProcessMessages() override;
 

@@ -33,7 +33,7 @@ bool SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySetting
     std::int32_t deltaHeight = current.DeltaHeight;
 
     if (!found && !exe.empty() && settings.runMissingApplication) {
-        desktop.StartProgram(exe);
+        desktop.StartProgram(exe); // a program that does not start is simply not found
         if (!desktop.Wait(kSettleMs))
             return false;
     }

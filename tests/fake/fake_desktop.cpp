@@ -197,14 +197,17 @@ void FakeDesktop::SetWindowPos(WindowHandle window, int left, int top, int width
     w.rect = Rect{left, top, left + width, top + height};
 }
 
-void FakeDesktop::StartProgram(std::u16string_view path) {
+bool FakeDesktop::StartProgram(std::u16string_view path) {
+    if (unstartable.count(std::u16string(path)))
+        return false;
     started_.emplace_back(path);
     const auto program = programs_.find(std::u16string(path));
     if (program == programs_.end())
-        return;
+        return true;
     pending_.push_back(
         {waitedMs_ + program->second.appearAfterMs, program->second, std::u16string(path)});
     Wait(0);
+    return true;
 }
 
 void FakeDesktop::runNested() {

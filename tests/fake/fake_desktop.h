@@ -56,6 +56,7 @@ struct Placement {
 class FakeDesktop final : public inventory::Desktop, public inventory::WindowSource {
 public:
     bool composition = true;
+    std::set<std::u16string> unstartable; // paths whose start fails
 
     WindowHandle Add(std::u16string title, Rect rect, Borders borders = {});
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }
@@ -101,7 +102,7 @@ public:
     void Restore(WindowHandle window) override;
     void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                       inventory::PlaceOptions options) override;
-    void StartProgram(std::u16string_view path) override;
+    bool StartProgram(std::u16string_view path) override;
     bool Wait(int milliseconds) override;
     bool ProcessMessages() override;
 

@@ -226,6 +226,19 @@ TEST(LayoutLoad, WindowsThatShareATitleAreEachPlacedOnce) {
     }
 }
 
+TEST(LayoutLoad, AProgramThatCannotBeStartedIsSaidSoAndNotWaitedFor) {
+    Load load;
+    load.settings.findByProgram = true;
+    load.desktop.unstartable.insert(u"C:\\Apps\\gone.exe");
+    load.Add(u"Here");
+    const std::vector<LineReport> lines =
+        load.Run({Line(u"Gone", u"C:\\Apps\\gone.exe"), Line(u"Here", kEd)});
+    EXPECT_EQ(Outcomes(lines),
+              (std::vector<LineOutcome>{LineOutcome::NotStarted, LineOutcome::PlacedByTitle}));
+    EXPECT_EQ(cli::OutcomeText(lines[0].outcome), u"could not be started");
+    EXPECT_LT(load.desktop.waitedMs(), load.settings.watchMs) << "no watch for it";
+}
+
 TEST(LayoutLoad, PlacesALateWindowTwiceWhenItAppears) {
     Load load;
     load.desktop.RegisterProgram(u"C:\\Apps\\late.exe", u"Late", kElsewhere, 3000);
