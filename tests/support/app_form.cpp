@@ -12,7 +12,8 @@ std::wstring CopyProgramTo(const std::wstring& folder) {
 }
 
 TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
-                        const std::vector<std::wstring>& arguments) {
+                        const std::vector<std::wstring>& arguments,
+                        const std::wstring& runKeyPath) {
     TestForm test;
     if (!settingsIni.empty())
         WriteFileBytes(test.dir_.path() + L"settings.ini", settingsIni);
@@ -20,7 +21,7 @@ TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
     options.exePath = CopyProgramTo(test.dir_.path());
     options.quitOnClose = false;
     options.arguments = arguments;
-    options.runKeyPath = kTestRunKey;
+    options.runKeyPath = runKeyPath;
     test.form_ = std::make_unique<app::TAppForm>(options);
     test.form_->Create();
     if (runStart) {

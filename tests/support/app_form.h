@@ -22,7 +22,8 @@ public:
     void reset() { form_.reset(); }
 
 private:
-    friend TestForm CreateTestForm(bool, const std::string&, const std::vector<std::wstring>&);
+    friend TestForm CreateTestForm(bool, const std::string&, const std::vector<std::wstring>&,
+                                   const std::wstring&);
     TestForm() = default;
     TempDir dir_;
     std::unique_ptr<app::TAppForm> form_;
@@ -30,12 +31,13 @@ private:
 
 // `settingsIni` is written as "settings.ini" beside the copy first, when not empty.
 // With `runStart`, the start's one-shot timers have run when this returns.
-// The program's command-line arguments are `arguments`; its Run key is kTestRunKey.
-TestForm CreateTestForm(bool runStart = true, const std::string& settingsIni = "",
-                        const std::vector<std::wstring>& arguments = {});
-
 // Tests keep the logon start out of the real Run key.
 inline constexpr wchar_t kTestRunKey[] = L"Software\\PanewrightTests\\Run";
+
+// The program's command-line arguments are `arguments`; its Run key is `runKeyPath`.
+TestForm CreateTestForm(bool runStart = true, const std::string& settingsIni = "",
+                        const std::vector<std::wstring>& arguments = {},
+                        const std::wstring& runKeyPath = kTestRunKey);
 
 // Copies panewright.exe into `folder`; returns the copy's path.
 std::wstring CopyProgramTo(const std::wstring& folder);

@@ -153,6 +153,20 @@ TEST(MemorySlot, FollowsTheEnablingRuleAndClearRemovesTheRunValue) {
         EXPECT_FALSE(ui::IsMenuEnabled(menu, id));
 }
 
+TEST(MemorySlot, TheLogonCheckMarkShowsWhatTheRegistryHoldsAfterAFailure) {
+    // A Run key the registry refuses: the logon start cannot be written.
+    auto form =
+        CreateTestForm(true, "", {}, L"Software\\PanewrightTests\\" + std::wstring(300, L'k'));
+    using namespace app::ids;
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Save1, 1), 0); // Ctrl+2
+    ASSERT_TRUE(ui::IsMenuEnabled(form->MainMenu(), AutoLoadatStartup1));
+    testing_support::ModalWatcher box(&testing_support::ModalWatcher::Close);
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(AutoLoadatStartup1, 0), 0);
+    EXPECT_TRUE(box.seen()) << "the failure is reported";
+    EXPECT_EQ(box.caption(), L"Panewright");
+    EXPECT_FALSE(ui::IsMenuChecked(form->MainMenu(), AutoLoadatStartup1));
+}
+
 TEST(MemorySlot, TheStartReadsTheRunValueAndTheMemoryFile) {
     const layout::RunKey runKey(testing_support::kTestRunKey);
     runKey.Write(L"ZELTANA - Panewright", L"\"C:\\old\\panewright.exe\" /auto");
