@@ -42,8 +42,10 @@ public:
     }
     bool IsIconic(inventory::WindowHandle w) override { return real_.IsIconic(w); }
     void Restore(inventory::WindowHandle) override {}
-    void SetWindowPos(inventory::WindowHandle, int, int, int, int,
-                      inventory::PlaceOptions) override {}
+    bool SetWindowPos(inventory::WindowHandle, int, int, int, int,
+                      inventory::PlaceOptions) override {
+        return true;
+    }
     bool StartProgram(std::u16string_view) override { return true; }
     bool Wait(int ms) override { return real_.Wait(ms); }
     bool ProcessMessages() override { return real_.ProcessMessages(); }

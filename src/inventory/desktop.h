@@ -56,8 +56,9 @@ public:
     // Places the window on top at the given rectangle. Never waits on another application's
     // window, and never drops a placement because the window is busy: it takes effect when the
     // window answers again, so a re-read right after may still see the old geometry. Our own
-    // thread's windows are placed before this returns.
-    virtual void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+    // thread's windows are placed before this returns. False when the program began closing
+    // while this waited for the placement to take effect: nothing may follow then.
+    virtual bool SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                               PlaceOptions options) = 0;
     // Opens a program through the shell; true when the shell started it.
     virtual bool StartProgram(std::u16string_view path) = 0;

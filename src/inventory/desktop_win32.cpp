@@ -80,11 +80,11 @@ void Win32Desktop::Restore(WindowHandle window) {
         ::ShowWindowAsync(hwnd, SW_RESTORE);
 }
 
-void Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+bool Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                                 PlaceOptions options) {
     HWND hwnd = ToHwnd(window);
     if (hwnd == nullptr)
-        return;
+        return true;
     UINT flags = 0;
     if (options.noSendChanging)
         flags |= SWP_NOSENDCHANGING;
@@ -92,11 +92,11 @@ void Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
         flags |= SWP_NOMOVE;
     if (IsOwnThreadWindow(hwnd)) {
         ::SetWindowPos(hwnd, HWND_TOP, left, top, width, height, flags);
-        return;
+        return true;
     }
     ::SetWindowPos(hwnd, HWND_TOP, left, top, width, height, flags | SWP_ASYNCWINDOWPOS);
     if (::IsHungAppWindow(hwnd))
-        return;
+        return true;
     // The placement is queued to the window's thread; a message sent after it is answered once
     // the placement is done.
     auto answered = std::make_shared<bool>(false);
@@ -104,11 +104,12 @@ void Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
     if (!::SendMessageCallbackW(hwnd, WM_NULL, 0, 0, &Answered,
                                 reinterpret_cast<ULONG_PTR>(handed))) {
         delete handed;
-        return;
+        return true;
     }
     for (int waited = 0; !*answered && waited < kPlacementAnswerMs; waited += kPlacementPollMs)
         if (!waits_.wait(kPlacementPollMs))
-            return;
+            return false;
+    return true;
 }
 
 bool Win32Desktop::StartProgram(std::u16string_view path) {

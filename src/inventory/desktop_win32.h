@@ -36,7 +36,7 @@ public:
     std::optional<Rect> GetVisibleFrame(WindowHandle window) override;
     bool IsIconic(WindowHandle window) override;
     void Restore(WindowHandle window) override;
-    void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+    bool SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                       PlaceOptions options) override;
     bool StartProgram(std::u16string_view path) override;
     bool Wait(int milliseconds) override;

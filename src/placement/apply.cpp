@@ -72,9 +72,8 @@ bool SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySetting
     const auto height = core::ParseInt32(geometry.height);
     if (!left || !top || !width || !height || target == 0)
         return true;
-    desktop.SetWindowPos(target, *left, *top, AddBorders(*width, deltaWidth),
-                         AddBorders(*height, deltaHeight), options);
-    return true;
+    return desktop.SetWindowPos(target, *left, *top, AddBorders(*width, deltaWidth),
+                                AddBorders(*height, deltaHeight), options);
 }
 
 void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,

@@ -180,11 +180,13 @@ void FakeDesktop::Restore(WindowHandle window) {
     }
 }
 
-void FakeDesktop::SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+bool FakeDesktop::SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                                inventory::PlaceOptions options) {
     placements_.push_back({window, left, top, width, height, options});
+    if (closesWhilePlacing)
+        closing_ = true;
     if (!Exists(window) || windows_.at(window).hung)
-        return;
+        return !closing_;
     FakeWindow& w = windows_.at(window);
     if (!options.noSendChanging) {
         width = std::max(width, w.minWidth);
@@ -195,6 +197,7 @@ void FakeDesktop::SetWindowPos(WindowHandle window, int left, int top, int width
         top = w.rect.top;
     }
     w.rect = Rect{left, top, left + width, top + height};
+    return !closing_;
 }
 
 bool FakeDesktop::StartProgram(std::u16string_view path) {

@@ -57,6 +57,7 @@ class FakeDesktop final : public inventory::Desktop, public inventory::WindowSou
 public:
     bool composition = true;
     std::set<std::u16string> unstartable; // paths whose start fails
+    bool closesWhilePlacing = false;      // the program begins closing during a placement
 
     WindowHandle Add(std::u16string title, Rect rect, Borders borders = {});
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }
@@ -100,7 +101,7 @@ public:
     std::optional<Rect> GetVisibleFrame(WindowHandle window) override;
     bool IsIconic(WindowHandle window) override;
     void Restore(WindowHandle window) override;
-    void SetWindowPos(WindowHandle window, int left, int top, int width, int height,
+    bool SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                       inventory::PlaceOptions options) override;
     bool StartProgram(std::u16string_view path) override;
     bool Wait(int milliseconds) override;

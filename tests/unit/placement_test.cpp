@@ -290,6 +290,15 @@ TEST(Lock, ATickRestoresADriftedWindowAndRefreshesOnlyThen) {
     EXPECT_TRUE(placement::LockTick(desktop, current, {true, false}, lock, [&] { ++refreshes; }));
     EXPECT_EQ(refreshes, 4);
     EXPECT_TRUE(desktop.started().empty());
+
+    // Exit while a placement waits: the tick stops there, placing and refreshing no more.
+    FakeDesktop closing;
+    closing.closesWhilePlacing = true;
+    lock.handle = closing.Add(u"Held", {300, 300, 500, 500}, kDwm);
+    lock.dimensionsOnly = false;
+    placement::LockTick(closing, current, {}, lock, [&] { ++refreshes; });
+    EXPECT_EQ(closing.placements().size(), 1u);
+    EXPECT_EQ(refreshes, 4);
 }
 
 TEST(Presets, DefaultCaptionsAndKeys) {
