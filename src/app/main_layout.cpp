@@ -1,9 +1,11 @@
 // The main window's controls: making them, their font, and where they go at any size and DPI.
 #include "app/main_window.h"
 
+#include "app/commands.h"
 #include "app/main_window_ids.h"
 #include "app/resource.h"
 #include "ui/dpi.h"
+#include "ui/menu.h"
 
 #include <algorithm>
 #include <iterator>
@@ -185,6 +187,13 @@ void TAppForm::onDpiChanged(UINT dpi, const RECT& suggested) {
             i, ::MulDiv(listView1_.columnWidth(i), static_cast<int>(dpi), static_cast<int>(old)));
     applyFont();
     applyButtonIcons();
+    const auto iconOf = [](UINT id) {
+        const Command* command = FindCommand(id);
+        return command != nullptr ? command->icon : 0;
+    };
+    for (HMENU menu : {menus_.bar, menus_.popupMenu1.get(), menus_.popupMenu2.get()})
+        ui::RescaleMenuIcons(menu, dpi, iconOf);
+    ::DrawMenuBar(hwnd());
     ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layoutControls();

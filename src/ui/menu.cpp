@@ -104,4 +104,37 @@ void DestroyMenuIcons(HMENU menu) {
     }
 }
 
+void RescaleMenuIcons(HMENU menu, UINT dpi, int (*iconOf)(UINT id)) {
+    const int iconSize = scaleForDpi(16, dpi);
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_BITMAP | MIIM_SUBMENU | MIIM_ID;
+        if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
+            continue;
+        if (info.hSubMenu != nullptr)
+            RescaleMenuIcons(info.hSubMenu, dpi, iconOf);
+        // Only pictures of our own: the system's (HBMMENU_*) are 11 and below.
+        if (info.hbmpItem == nullptr || reinterpret_cast<UINT_PTR>(info.hbmpItem) <= 11)
+            continue;
+        const int resource = iconOf(info.wID);
+        if (resource == 0)
+            continue;
+        const win32::UniqueIcon icon(LoadIconAtSize(resource, iconSize));
+        HBITMAP bitmap = icon ? BitmapFromIcon(icon.get(), iconSize) : nullptr;
+        if (bitmap == nullptr)
+            continue;
+        HBITMAP old = info.hbmpItem;
+        MENUITEMINFOW update{};
+        update.cbSize = sizeof(update);
+        update.fMask = MIIM_BITMAP;
+        update.hbmpItem = bitmap;
+        if (::SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &update))
+            ::DeleteObject(old);
+        else
+            ::DeleteObject(bitmap);
+    }
+}
+
 } // namespace ui

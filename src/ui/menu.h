@@ -46,4 +46,8 @@ std::wstring MenuCaption(HMENU menu, UINT id);
 // Releases the icon bitmaps that BuildPopupMenu attached to a menu and its submenus.
 void DestroyMenuIcons(HMENU menu);
 
+// Draws the icons of `menu` and its submenus again at the small-icon size of `dpi`, after the
+// window moved to a monitor of another DPI; `iconOf` names the icon resource of an item's id.
+void RescaleMenuIcons(HMENU menu, UINT dpi, int (*iconOf)(UINT id));
+
 } // namespace ui

@@ -310,6 +310,14 @@ TEST(MainWindow, RescalesOnDpiChange) {
         ::DeleteObject(info.hbmMask);
         EXPECT_EQ(bitmap.bmWidth, ::MulDiv(16, static_cast<int>(dpi), 96));
     }
+    // And so are the menus' pictures.
+    MENUITEMINFOW exit{};
+    exit.cbSize = sizeof(exit);
+    exit.fMask = MIIM_BITMAP;
+    ASSERT_TRUE(::GetMenuItemInfoW(form->MainMenu(), ids::Exit1, FALSE, &exit));
+    BITMAP exitPicture{};
+    ASSERT_NE(::GetObjectW(exit.hbmpItem, sizeof(exitPicture), &exitPicture), 0);
+    EXPECT_EQ(exitPicture.bmWidth, ::MulDiv(16, static_cast<int>(dpi), 96));
 
     // At every scale each field's caption fits its label whole, in whatever font stands in.
     for (const UINT scaled : {120u, 144u, 192u, 96u}) {
