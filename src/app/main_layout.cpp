@@ -194,6 +194,14 @@ void TAppForm::onDpiChanged(UINT dpi, const RECT& suggested) {
     for (HMENU menu : {menus_.bar, menus_.popupMenu1.get(), menus_.popupMenu2.get()})
         ui::RescaleMenuIcons(menu, dpi, iconOf);
     ::DrawMenuBar(hwnd());
+    // The rows' pictures too: a new image list at the new size, the rows listed again with it.
+    win32::UniqueImageList images(ui::CreateIconImageList(ui::scaleForDpi(16, dpi), 32));
+    if (images) {
+        listView1_.setImageList(images.get());
+        imageList16Temp_ = std::move(images);
+        rows_.relistWithNewPictures();
+        timerGetProcessInfo_.setEnabled(true);
+    }
     ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layoutControls();

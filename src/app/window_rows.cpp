@@ -2,6 +2,8 @@
 
 #include "win32/text.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -19,6 +21,28 @@ void WindowRows::refresh() {
         refresh_ = std::make_unique<inventory::ListRefresh>(windows_, *icons_);
     }
     refresh_->Refresh(rows_, *this);
+}
+
+void WindowRows::relistWithNewPictures() {
+    std::vector<std::u16string> selected;
+    for (const int row : list_.selectedItems())
+        selected.push_back(rows_[static_cast<std::size_t>(row)].title);
+    list_.deleteAllItems();
+    rows_.clear();
+    // The cached pictures' slots belong to the old list: start afresh with the new one.
+    refresh_.reset();
+    icons_.reset();
+    refresh();
+    bool focused = false;
+    for (int row = 0; row < count(); ++row) {
+        if (std::find(selected.begin(), selected.end(),
+                      rows_[static_cast<std::size_t>(row)].title) == selected.end())
+            continue;
+        list_.setSelected(row, true);
+        if (!focused)
+            list_.selectAndFocus(row);
+        focused = true;
+    }
 }
 
 void WindowRows::measure(inventory::Desktop& desktop, inventory::WindowGeometry& current) {

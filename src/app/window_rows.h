@@ -40,6 +40,9 @@ public:
 
     // Brings the rows to the desktop's listed windows and selects again by title.
     void refresh();
+    // The list shows pictures of another size now (a new small-image list): lists every row
+    // again with pictures from it, keeping the selection by title.
+    void relistWithNewPictures();
     // The geometry pass: measures every row and writes the cells that changed.
     void measure(inventory::Desktop& desktop, inventory::WindowGeometry& current);
 

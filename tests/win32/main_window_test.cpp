@@ -285,7 +285,13 @@ TEST(MainWindow, AMinimumSizeKeepsTheControlsApart) {
 }
 
 TEST(MainWindow, RescalesOnDpiChange) {
-    auto form = CreateForm();
+    FixtureProcess fixture(FixtureAt(L"PW listed at any DPI", 30, 30, 300, 200));
+    auto form = testing_support::CreateTestForm(true); // listed, the first row selected
+    const int rowsBefore = form->ListView1().itemCount();
+    ASSERT_GT(rowsBefore, 0);
+    const std::wstring selectedBefore =
+        form->SelectedRow() >= 0 ? form->RowTitle(form->SelectedRow()) : L"";
+    ASSERT_FALSE(selectedBefore.empty());
     const UINT dpi = form->dpi() * 2;
     RECT suggested{10, 10, 1210, 760};
     ::SendMessageW(form->hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
@@ -310,6 +316,13 @@ TEST(MainWindow, RescalesOnDpiChange) {
         ::DeleteObject(info.hbmMask);
         EXPECT_EQ(bitmap.bmWidth, ::MulDiv(16, static_cast<int>(dpi), 96));
     }
+    // And so are the list's, with the rows and the selection kept.
+    const auto images = ListView_GetImageList(form->ListView1().hwnd(), LVSIL_SMALL);
+    int imageWidth = 0, imageHeight = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(images, &imageWidth, &imageHeight));
+    EXPECT_EQ(imageWidth, ::MulDiv(16, static_cast<int>(dpi), 96));
+    EXPECT_EQ(form->ListView1().itemCount(), rowsBefore);
+    EXPECT_EQ(form->SelectedRow() >= 0 ? form->RowTitle(form->SelectedRow()) : L"", selectedBefore);
     // And so are the menus' pictures.
     MENUITEMINFOW exit{};
     exit.cbSize = sizeof(exit);
