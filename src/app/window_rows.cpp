@@ -24,19 +24,21 @@ void WindowRows::refresh() {
 }
 
 void WindowRows::relistWithNewPictures() {
-    std::vector<std::u16string> selected;
+    std::vector<inventory::WindowHandle> selected;
     for (const int row : list_.selectedItems())
-        selected.push_back(rows_[static_cast<std::size_t>(row)].title);
+        selected.push_back(rows_[static_cast<std::size_t>(row)].handle);
     list_.deleteAllItems();
     rows_.clear();
     // The cached pictures' slots belong to the old list: start afresh with the new one.
     refresh_.reset();
     icons_.reset();
     refresh();
+    // The refresh of an empty list selected its first row; the user's selection counts instead.
+    list_.clearSelection();
     bool focused = false;
     for (int row = 0; row < count(); ++row) {
         if (std::find(selected.begin(), selected.end(),
-                      rows_[static_cast<std::size_t>(row)].title) == selected.end())
+                      rows_[static_cast<std::size_t>(row)].handle) == selected.end())
             continue;
         list_.setSelected(row, true);
         if (!focused)

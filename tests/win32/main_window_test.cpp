@@ -288,10 +288,10 @@ TEST(MainWindow, RescalesOnDpiChange) {
     FixtureProcess fixture(FixtureAt(L"PW listed at any DPI", 30, 30, 300, 200));
     auto form = testing_support::CreateTestForm(true); // listed, the first row selected
     const int rowsBefore = form->ListView1().itemCount();
-    ASSERT_GT(rowsBefore, 0);
-    const std::wstring selectedBefore =
-        form->SelectedRow() >= 0 ? form->RowTitle(form->SelectedRow()) : L"";
-    ASSERT_FALSE(selectedBefore.empty());
+    ASSERT_GT(rowsBefore, 1);
+    // The user has selected another row than the first.
+    testing_support::SelectRows(*form, {rowsBefore - 1});
+    const std::wstring selectedBefore = form->RowTitle(rowsBefore - 1);
     const UINT dpi = form->dpi() * 2;
     RECT suggested{10, 10, 1210, 760};
     ::SendMessageW(form->hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
@@ -322,7 +322,9 @@ TEST(MainWindow, RescalesOnDpiChange) {
     ASSERT_TRUE(ImageList_GetIconSize(images, &imageWidth, &imageHeight));
     EXPECT_EQ(imageWidth, ::MulDiv(16, static_cast<int>(dpi), 96));
     EXPECT_EQ(form->ListView1().itemCount(), rowsBefore);
-    EXPECT_EQ(form->SelectedRow() >= 0 ? form->RowTitle(form->SelectedRow()) : L"", selectedBefore);
+    const std::vector<int> selectedAfter = form->ListView1().selectedItems();
+    ASSERT_EQ(selectedAfter.size(), 1u);
+    EXPECT_EQ(form->RowTitle(selectedAfter[0]), selectedBefore);
     // And so are the menus' pictures.
     MENUITEMINFOW exit{};
     exit.cbSize = sizeof(exit);
