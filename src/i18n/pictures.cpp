@@ -207,31 +207,11 @@ std::vector<Description> MakeDescriptions() {
                P({{0.33, 0.25}, {0.67, 0.25}, {0.67, 0.6}, {0.5, 0.77}, {0.33, 0.6}}, 0xEE1C25),
                R(0.47, 0.3, 0.53, 0.62, kWhite), R(0.39, 0.36, 0.61, 0.41, kWhite),
                R(0.41, 0.46, 0.59, 0.51, kWhite), C(0.5, 0.74, 0.1, 0x0B4EA2)})});
-    // Not flags of a country: a language without one, English, and the two button symbols.
+    // Not a flag of a country: a language without one.
     d.push_back({u"xx",
                  true,
                  {R(0, 0, 1.5, 1, 0xE4E4E4), R(0, 0.42, 1.5, 0.58, 0xB0B0B0),
                   R(0.67, 0, 0.83, 1, 0xB0B0B0)}});
-    d.push_back({u"flag",
-                 false,
-                 {R(0.12, 0.06, 0.2, 0.96, 0x505050), P({{0.2, 0.1},
-                                                         {0.5, 0.04},
-                                                         {0.7, 0.14},
-                                                         {0.92, 0.08},
-                                                         {0.92, 0.52},
-                                                         {0.7, 0.58},
-                                                         {0.5, 0.48},
-                                                         {0.2, 0.54}},
-                                                        0x2F6FC0)}});
-    d.push_back(
-        {u"tick_button",
-         false,
-         {P({{0.06, 0.55}, {0.2, 0.41}, {0.4, 0.61}, {0.8, 0.17}, {0.94, 0.31}, {0.4, 0.89}},
-            0x2E9A3A)}});
-    d.push_back({u"copy",
-                 false,
-                 {R(0.1, 0.05, 0.62, 0.7, 0x5A5A5A), R(0.16, 0.11, 0.56, 0.64, kWhite),
-                  R(0.38, 0.3, 0.9, 0.95, 0x5A5A5A), R(0.44, 0.36, 0.84, 0.89, kWhite)}});
     return d;
 }
 
@@ -326,7 +306,7 @@ std::u16string_view PictureForLanguage(std::u16string_view itemText) {
         std::u16string_view language;
         std::u16string_view picture;
     } table[] = {
-        {u"English", u"flag"},
+        {u"English", kEnglishPicture},
         {u"German", u"de"},
         {u"French", u"fr"},
         {u"Turkish", u"tr"},

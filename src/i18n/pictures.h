@@ -1,6 +1,6 @@
-// The language chooser's pictures: flags and two button symbols, drawn from a short
-// description of shapes at whatever pixel size the screen needs, so they stay sharp at every
-// DPI. Axis-aligned edges fall on whole pixels; curves and slants are smoothed.
+// The language chooser's flags, drawn from a short description of shapes at whatever pixel size the
+// screen needs, so they stay sharp at every DPI. Axis-aligned edges fall on whole pixels; curves
+// and slants are smoothed.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,12 @@ struct Picture {
     }
 };
 
-// The picture name for a language's item text: a country code such as "de", "flag" for
-// English, "xx" for a language without a flag of its own.
+// English shows the program's own "flag" picture, a resource like its other pictures, not one
+// drawn here.
+inline constexpr std::u16string_view kEnglishPicture = u"flag";
+
+// The picture name for a language's item text: a country code such as "de",
+// kEnglishPicture for English, "xx" for a language without a flag of its own.
 std::u16string_view PictureForLanguage(std::u16string_view itemText);
 
 // Every picture name that RenderPicture draws.

@@ -8,6 +8,7 @@
 #include "ui/dpi.h"
 #include "ui/message_dialog.h"
 #include "ui/message_loop.h"
+#include "ui/resource.h"
 #include "win32/file.h"
 #include "win32/text.h"
 
@@ -54,29 +55,25 @@ HFONT CreateLinkFont(int pixels96, UINT dpi) {
                          CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
 }
 
-// A 32-bit top-down DIB of the picture; premultiplied for AlphaBlend and menus, straight for
-// image lists.
-HBITMAP CreatePictureBitmap(const Picture& picture, bool premultiplied) {
+// A 32-bit top-down DIB of the picture, premultiplied for AlphaBlend.
+HBITMAP CreatePictureBitmap(const Picture& picture) {
     void* bits = nullptr;
     HBITMAP bitmap = ui::CreateDib32(picture.size, picture.size, &bits);
     if (bitmap == nullptr)
         return nullptr;
     auto* out = static_cast<std::uint32_t*>(bits);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        std::uint32_t pixel = picture.pixels[i];
-        if (premultiplied) {
-            const std::uint32_t a = pixel >> 24;
-            const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            pixel = a << 24 | scale((pixel >> 16) & 0xFF) << 16 | scale((pixel >> 8) & 0xFF) << 8 |
-                    scale(pixel & 0xFF);
-        }
-        out[i] = pixel;
+        const std::uint32_t pixel = picture.pixels[i];
+        const std::uint32_t a = pixel >> 24;
+        const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        out[i] = a << 24 | scale((pixel >> 16) & 0xFF) << 16 | scale((pixel >> 8) & 0xFF) << 8 |
+                 scale(pixel & 0xFF);
     }
     return bitmap;
 }
 
 void DrawPicture(HDC dc, std::u16string_view name, int x, int y, int size) {
-    win32::UniqueBitmap bitmap(CreatePictureBitmap(RenderPicture(name, size), true));
+    win32::UniqueBitmap bitmap(CreatePictureBitmap(RenderPicture(name, size)));
     win32::UniqueDc memory(::CreateCompatibleDC(dc));
     if (!bitmap || !memory)
         return;
@@ -278,14 +275,14 @@ void TTranslateForm::applyDpi() {
     const int picture = s(kPicture96);
     win32::UniqueImageList buttonImages(::ImageList_Create(picture, picture, ILC_COLOR32, 1, 0));
     if (buttonImages) {
-        win32::UniqueBitmap tick(
-            CreatePictureBitmap(RenderPicture(u"tick_button", picture), false));
-        ::ImageList_Add(buttonImages.get(), tick.get(), nullptr);
+        const win32::UniqueIcon tick(ui::LoadIconAtSize(IDI_TICK_BUTTON, picture));
+        ::ImageList_AddIcon(buttonImages.get(), tick.get());
         BUTTON_IMAGELIST images{buttonImages.get(), {s(5), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
         ::SendMessageW(button1_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
     }
     buttonImages_ = std::move(buttonImages);
-    win32::UniqueBitmap copyPicture(CreatePictureBitmap(RenderPicture(u"copy", picture), true));
+    const win32::UniqueIcon copy(ui::LoadIconAtSize(IDI_COPY, picture));
+    win32::UniqueBitmap copyPicture(ui::BitmapFromIcon(copy.get(), picture));
     MENUITEMINFOW item{};
     item.cbSize = sizeof(item);
     item.fMask = MIIM_BITMAP;
@@ -432,8 +429,15 @@ void TTranslateForm::drawItem(const DRAWITEMSTRUCT& item) {
     ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     const std::wstring text = ItemText(comboBox1_, static_cast<int>(item.itemID));
     const int picture = scale(kPicture96);
-    DrawPicture(dc, PictureForLanguage(win32::U16(text)), item.rcItem.left, item.rcItem.top,
-                picture);
+    const std::u16string_view name = PictureForLanguage(win32::U16(text));
+    if (name == kEnglishPicture) {
+        // The program's own picture, as in the main window's "Help" menu.
+        const win32::UniqueIcon flag(ui::LoadIconAtSize(IDI_FLAG, picture));
+        ::DrawIconEx(dc, item.rcItem.left, item.rcItem.top, flag.get(), picture, picture, 0,
+                     nullptr, DI_NORMAL);
+    } else {
+        DrawPicture(dc, name, item.rcItem.left, item.rcItem.top, picture);
+    }
     ::ExtTextOutW(dc, item.rcItem.left + picture, item.rcItem.top, 0, nullptr, text.c_str(),
                   static_cast<UINT>(text.size()), nullptr);
     if (item.itemState & ODS_FOCUS)

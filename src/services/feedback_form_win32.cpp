@@ -25,25 +25,6 @@ std::wstring T(std::u16string_view english) {
     return win32::W(i18n::Translate(english));
 }
 
-// The choice glyphs: a green plus for "like", a red minus for "dislike".
-void DrawGlyph(HDC dc, const RECT& box, bool like) {
-    win32::UniqueAny<HBRUSH, &::DeleteObject> fill(
-        ::CreateSolidBrush(like ? RGB(46, 160, 67) : RGB(207, 34, 46)));
-    const win32::SelectGuard brush(dc, fill.get());
-    const win32::SelectGuard pen(dc, ::GetStockObject(NULL_PEN));
-    ::Ellipse(dc, box.left, box.top, box.right, box.bottom);
-    const LONG cx = (box.left + box.right) / 2;
-    const LONG cy = (box.top + box.bottom) / 2;
-    const LONG arm = (box.right - box.left) * 3 / 10;
-    const LONG thick = std::max<LONG>(2, (box.right - box.left) / 9);
-    RECT bar{cx - arm, cy - thick / 2, cx + arm, cy - thick / 2 + thick};
-    ::FillRect(dc, &bar, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    if (like) {
-        RECT upright{cx - thick / 2, cy - arm, cx - thick / 2 + thick, cy + arm};
-        ::FillRect(dc, &upright, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    }
-}
-
 } // namespace
 
 TFeedbackForm::TFeedbackForm(HWND owner, FeedbackContext context)
@@ -200,7 +181,9 @@ void TFeedbackForm::drawChoice(const DRAWITEMSTRUCT& item) const {
     const int margin = scale(4);
     const int glyph = scale(32);
     const int top = (box.top + box.bottom - glyph) / 2;
-    DrawGlyph(item.hDC, {box.left + margin, top, box.left + margin + glyph, top + glyph}, like);
+    const win32::UniqueIcon picture(ui::LoadIconAtSize(like ? IDI_LIKE : IDI_DISLIKE, glyph));
+    ::DrawIconEx(item.hDC, box.left + margin, top, picture.get(), glyph, glyph, 0, nullptr,
+                 DI_NORMAL);
     const std::wstring caption = ui::GetText(item.hwndItem);
     RECT text{box.left + margin * 2 + glyph, box.top, box.right - margin, box.bottom};
     ::SetBkMode(item.hDC, TRANSPARENT);

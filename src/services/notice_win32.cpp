@@ -81,8 +81,9 @@ void TNewVer::build() {
     label2_ =
         addControl(L"STATIC", win32::W(link).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOTIFY,
                    0, kLabel2Id, {68, 26, 226, 36});
-    button1_ = addControl(L"BUTTON", L"\u00D7", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0,
+    button1_ = addControl(L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, 0,
                           kButton1Id, {296, 2, 22, 22});
+    ui::SetButtonIcon(button1_, closeIcon_, ui::LoadIconAtSize(IDI_CLOSE, scale(16)));
     makeFonts();
     linkColour_ = ::GetSysColor(COLOR_WINDOWTEXT);
 
@@ -93,6 +94,7 @@ void TNewVer::build() {
 
 void TNewVer::onDpiChanged() {
     ui::SetButtonIcon(image1_, icon_, ui::LoadIconAtSize(IDI_APP, scale(48)), STM_SETICON);
+    ui::SetButtonIcon(button1_, closeIcon_, ui::LoadIconAtSize(IDI_CLOSE, scale(16)));
     makeFonts();
 }
 

@@ -79,6 +79,7 @@ private:
     win32::UniqueFont boldFont_;
     win32::UniqueFont linkFont_;
     win32::UniqueIcon icon_;
+    win32::UniqueIcon closeIcon_;
     COLORREF linkColour_ = 0;
     ui::DragMover drag_;
 };

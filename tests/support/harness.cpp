@@ -88,6 +88,19 @@ HWND FindProcessWindow(DWORD pid, const std::wstring& title) {
     return search.found;
 }
 
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (icon == nullptr || !::GetIconInfo(icon, &info))
+        return 0;
+    BITMAP picture{};
+    ::GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(picture),
+                 &picture);
+    if (info.hbmColor != nullptr)
+        ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return picture.bmWidth;
+}
+
 void EndProcessOf(HWND hwnd) {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hwnd, &pid);

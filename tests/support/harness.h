@@ -35,6 +35,9 @@ bool Responds(HWND hwnd, UINT timeoutMs);
 // A visible top-level window of `pid` whose title is `title` (or any title when empty).
 HWND FindProcessWindow(DWORD pid, const std::wstring& title);
 
+// The width in pixels of an icon's picture; 0 for no icon.
+int IconWidth(HICON icon);
+
 // Ends the process that owns `hwnd` (one a test did not start itself) and waits for it.
 void EndProcessOf(HWND hwnd);
 

@@ -132,9 +132,9 @@ TEST(Pictures, FlagsShowTheirCountryAtEverySize) {
         EXPECT_EQ(colourAt(u"tr", 0.15, 0.3), 0xE30A17u);
         EXPECT_EQ(colourAt(u"es", 0.85, 0.5), 0xF1BF00u);
         EXPECT_EQ(colourAt(u"br", 0.5, 0.5), 0x002776u);
-        // Nothing above the cloth, but symbols use the whole square.
+        // Nothing above the cloth.
         EXPECT_EQ(i18n::RenderPicture(u"de", size).at(middle, 0), 0u);
-        EXPECT_NE(i18n::RenderPicture(u"tick_button", size).at(middle, middle), 0u);
+        EXPECT_NE(i18n::RenderPicture(u"de", size).at(middle, middle), 0u);
     }
 }
 
@@ -142,11 +142,12 @@ TEST(Pictures, EveryPictureIsDistinctAndUnknownNamesGetXx) {
     std::set<std::vector<std::uint32_t>> seen;
     for (std::u16string_view name : i18n::PictureNames())
         EXPECT_TRUE(seen.insert(i18n::RenderPicture(name, 16).pixels).second);
-    // Every language of the chooser's table has a picture drawn for it.
+    // Every language of the chooser's table has a picture drawn for it, but English, which
+    // shows the program's own.
     const std::set<std::u16string_view> names(i18n::PictureNames().begin(),
                                               i18n::PictureNames().end());
-    for (std::u16string_view language : {u"English",
-                                         u"German",
+    EXPECT_FALSE(names.count(i18n::kEnglishPicture));
+    for (std::u16string_view language : {u"German",
                                          u"French",
                                          u"Turkish",
                                          u"Albanian",
@@ -177,8 +178,7 @@ TEST(Pictures, EveryPictureIsDistinctAndUnknownNamesGetXx) {
         EXPECT_NE(i18n::PictureForLanguage(language), u"xx");
         EXPECT_TRUE(names.count(i18n::PictureForLanguage(language)));
     }
-    for (std::u16string_view symbol : {u"xx", u"tick_button", u"copy"})
-        EXPECT_TRUE(names.count(symbol));
+    EXPECT_TRUE(names.count(u"xx"));
     EXPECT_EQ(i18n::RenderPicture(u"zz", 16).pixels, i18n::RenderPicture(u"xx", 16).pixels);
     EXPECT_EQ(i18n::RenderPicture(u"de", 0).size, 1);
 }

@@ -306,15 +306,7 @@ TEST(MainWindow, RescalesOnDpiChange) {
     for (HWND button : {form->Button1(), form->Button2()}) {
         const auto icon =
             reinterpret_cast<HICON>(::SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
-        ICONINFO info{};
-        ASSERT_TRUE(::GetIconInfo(icon, &info));
-        BITMAP bitmap{};
-        ::GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap),
-                     &bitmap);
-        if (info.hbmColor != nullptr)
-            ::DeleteObject(info.hbmColor);
-        ::DeleteObject(info.hbmMask);
-        EXPECT_EQ(bitmap.bmWidth, ::MulDiv(16, static_cast<int>(dpi), 96));
+        EXPECT_EQ(testing_support::IconWidth(icon), ::MulDiv(16, static_cast<int>(dpi), 96));
     }
     // And so are the list's, with the rows and the selection kept.
     const auto images = ListView_GetImageList(form->ListView1().hwnd(), LVSIL_SMALL);

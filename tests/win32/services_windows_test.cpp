@@ -84,6 +84,10 @@ TEST(TNewVer, OpensItselfInTheTopRightCornerWithoutATaskbarButton) {
     EXPECT_FALSE(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION);
     EXPECT_EQ(ui::GetText(n.notice->Label1()), L"UPDATE AVAILABLE");
     EXPECT_EQ(ui::GetText(n.notice->Label2()), L"Click to download Panewright 3.4");
+    // The close button shows the program's "close" picture, at the notice's DPI.
+    const auto close =
+        reinterpret_cast<HICON>(::SendMessageW(n.notice->Button1(), BM_GETIMAGE, IMAGE_ICON, 0));
+    EXPECT_EQ(testing_support::IconWidth(close), ::MulDiv(16, static_cast<int>(dpi), 96));
     testing_support::SaveScreenshotPng(hwnd, testing_support::ScreenshotPath(L"update_notice"));
 }
 
