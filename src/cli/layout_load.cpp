@@ -136,9 +136,10 @@ bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
 
         inventory::WindowHandle exact = desktop_.FindWindowByTitle(record.title);
         // Where several windows bear the title and an earlier line placed the one the system
-        // names, this line takes another of them rather than moving that one again.
+        // names, this line takes another of them rather than moving that one again. Without the
+        // lookup by program a line finds only what the system names, as it always did.
         inventory::WindowHandle handle = 0;
-        if (exact != 0 && claimed_.count(exact)) {
+        if (exact != 0 && settings_.findByProgram && claimed_.count(exact)) {
             for (const ListedWindow& w : listing())
                 if (handle == 0 && !claimed_.count(w.handle) && SameTitle(w.title, record.title))
                     handle = w.handle;

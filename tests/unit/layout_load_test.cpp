@@ -224,6 +224,22 @@ TEST(LayoutLoad, WindowsThatShareATitleAreEachPlacedOnce) {
         EXPECT_EQ(load.desktop.Get(a).rect, kSaved) << c.name;
         EXPECT_EQ(load.desktop.Get(b).rect, kSaved) << c.name;
     }
+
+    // Without the lookup by program both lines act on the window the system names, the last
+    // line winning, and the other keeps its place.
+    Load load;
+    load.settings.findByProgram = false;
+    const WindowHandle a = load.Add(u"Untitled - Ed");
+    const WindowHandle b = load.Add(u"Untitled - Ed");
+    LayoutRecord last = Line(u"Untitled - Ed", kEd);
+    last.left = u"50";
+    const std::vector<LineReport> lines = load.Run({Line(u"Untitled - Ed", kEd), last});
+    EXPECT_EQ(Outcomes(lines),
+              (std::vector<LineOutcome>{LineOutcome::PlacedByTitle, LineOutcome::PlacedByTitle}));
+    const WindowHandle named = load.desktop.FindWindowByTitle(u"Untitled - Ed");
+    const WindowHandle other = named == a ? b : a;
+    EXPECT_EQ(load.desktop.Get(named).rect.left, 50);
+    EXPECT_EQ(load.desktop.Get(other).rect, kElsewhere);
 }
 
 TEST(LayoutLoad, AProgramThatCannotBeStartedIsSaidSoAndNotWaitedFor) {
