@@ -78,9 +78,7 @@ void TChecker::Start(CheckerShared& shared, CheckerIdentity identity, CheckerPor
         CheckerContext{shared, std::move(identity), std::move(ports), notifyWindow, doneMessage});
     const HANDLE thread = ::CreateThread(nullptr, 0, &TChecker::Execute, context.get(), 0, nullptr);
     if (thread == nullptr) {
-        CheckerResult failed;
-        failed.CheckFailed = true;
-        Publish(*context, std::move(failed));
+        Publish(*context, FailedCheck(*context->ports.settings));
         return;
     }
     context.release(); // the thread owns it now
@@ -94,8 +92,7 @@ DWORD WINAPI TChecker::Execute(void* raw) noexcept {
         result = RunUpdateCheck(context->identity, *context->ports.client, *context->ports.settings,
                                 *context->ports.system);
     } catch (...) {
-        result = CheckerResult{};
-        result.CheckFailed = true;
+        result = FailedCheck(*context->ports.settings);
     }
     try {
         Publish(*context, std::move(result));

@@ -78,6 +78,18 @@ bool NoticeDue(std::u16string_view serverVersion, std::u16string_view versionTex
            (lastDate != today || countAfter < kDailyCheckLimitCount);
 }
 
+CheckerResult FailedCheck(UpdateSettings& settings) noexcept {
+    CheckerResult result;
+    result.CheckFailed = true;
+    result.ShowUpdateValue = 1;
+    try {
+        settings.Open();
+        result.ShowUpdateValue = ReadInteger(settings, kShowUpdateName, 1);
+    } catch (...) {
+    }
+    return result;
+}
+
 CheckerResult RunUpdateCheck(const CheckerIdentity& identity, ServiceClient& client,
                              UpdateSettings& settings, CheckerSystem& system) {
     CheckerResult result;

@@ -91,6 +91,10 @@ bool NoticeDue(std::u16string_view serverVersion, std::u16string_view versionTex
 CheckerResult RunUpdateCheck(const CheckerIdentity& identity, ServiceClient& client,
                              UpdateSettings& settings, CheckerSystem& system);
 
+// A check that broke off: failed, with "ShowUpdate" as stored (1 when it cannot be read), so
+// that the menu's check mark still says what the setting is.
+CheckerResult FailedCheck(UpdateSettings& settings) noexcept;
+
 // "Update Notifications": the new check state and the value written for it.
 inline std::u16string_view ShowUpdateText(bool checked) {
     return checked ? u"1" : u"0";

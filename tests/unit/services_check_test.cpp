@@ -446,3 +446,32 @@ TEST(Feedback, AcceptsOnlyAnAnswerOfOK) {
 }
 
 } // namespace
+
+namespace {
+
+// A check that broke off says it failed and keeps the menu's check mark as the setting stands.
+TEST(FailedCheck, KeepsTheStoredNotificationSetting) {
+    const struct {
+        const char* name;
+        std::optional<std::u16string> stored;
+        bool openFails;
+        std::int32_t expected;
+    } cases[] = {
+        {"turned off", u"0", false, 0},
+        {"turned on", u"1", false, 1},
+        {"never set", std::nullopt, false, 1},
+        {"the key cannot be opened", u"0", true, 1},
+    };
+    for (const auto& c : cases) {
+        MemorySettings settings;
+        if (c.stored)
+            settings.values[u"ShowUpdate"] = *c.stored;
+        settings.openFails = c.openFails;
+        const CheckerResult result = FailedCheck(settings);
+        EXPECT_TRUE(result.CheckFailed) << c.name;
+        EXPECT_EQ(result.ShowUpdateValue, c.expected) << c.name;
+        EXPECT_FALSE(result.UpdateAvailable) << c.name;
+    }
+}
+
+} // namespace
