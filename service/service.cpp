@@ -323,6 +323,9 @@ void Route(httplib::Server& server, const Config& config, FeedbackStore& store) 
                     });
     }
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        // A route that answered with an error of its own keeps its answer.
+        if (!res.body.empty())
+            return;
         Answer(res, res.status, "Not found: " + std::to_string(res.status) + "\r\n");
     });
     server.set_payload_max_length(1024 * 1024);

@@ -2,6 +2,7 @@
 #include "service.h"
 
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -58,19 +59,21 @@ TEST(ReferenceService, StoresFeedbackWithTheFieldsAsReceived) {
     EXPECT_EQ(store.Last().back(), (std::pair<std::string, std::string>{"email", "a@b.cd"}));
 }
 
-TEST(ReferenceService, ServesOverLoopbackWithGzip) {
-    // The listener runs until the process ends, so its configuration must outlive the test.
+// Starts a listener on a free loopback port for plain http and returns the port, 0 when it did
+// not start. The listener runs until the process ends, so its configuration must outlive the
+// test: it is never freed.
+int StartService(const std::string& name, const std::string& database) {
     refservice::Config& config = *new refservice::Config;
     config.version = "3.4";
     config.httpPort = -1;
     config.httpsPort = 0;
-    config.database = ":memory:";
+    config.database = database;
     config.testReadback = true;
-    const std::string portsFile = ::testing::TempDir() + "refservice-ports.txt";
+    const std::string portsFile = ::testing::TempDir() + name + "-ports.txt";
     std::remove(portsFile.c_str());
     config.portsFile = portsFile;
-    std::thread server([&] { refservice::Run(config); });
-    server.detach(); // it serves until the test process ends
+    std::thread server([&config] { refservice::Run(config); });
+    server.detach();
     int port = 0;
     for (int i = 0; i < 200 && port == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -80,7 +83,14 @@ TEST(ReferenceService, ServesOverLoopbackWithGzip) {
             if (line.rfind("http_port=", 0) == 0)
                 port = std::stoi(line.substr(10));
     }
+    return port;
+}
+
+TEST(ReferenceService, ServesOverLoopbackWithGzip) {
+    const int port = StartService("refservice", ":memory:");
     ASSERT_NE(port, 0);
+    refservice::Config config;
+    config.version = "3.4";
 
     httplib::Client client("127.0.0.1", port);
     client.set_decompress(false);
@@ -114,6 +124,27 @@ TEST(ReferenceService, ServesOverLoopbackWithGzip) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
     EXPECT_EQ(missing->body.rfind("Not found", 0), 0u);
+}
+
+// A feedback the database refuses (another connection holds it locked) is answered with the
+// service's own error, not with the text for an unknown address.
+TEST(ReferenceService, SaysWhenAFeedbackCannotBeStored) {
+    const std::string database = ::testing::TempDir() + "refservice-locked.db";
+    std::remove(database.c_str());
+    const int port = StartService("refservice-locked", database);
+    ASSERT_NE(port, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    httplib::Client client("127.0.0.1", port);
+    auto refused = client.Post("/php/feedback.php", "cmd=feedback&feedback=Great+tool",
+                               "application/x-www-form-urlencoded");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 500);
+    EXPECT_EQ(refused->body, "ERROR: not stored\r\n");
 }
 
 } // namespace
