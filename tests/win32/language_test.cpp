@@ -1,3 +1,4 @@
+#include "app/main_window_ids.h"
 #include "i18n/language_win32.h"
 #include "support/app_form.h"
 #include "support/harness.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -115,6 +117,103 @@ void CopyLanguagesTo(const std::wstring& folder) {
     ::FindClose(find);
 }
 
+// What panewright.exe shows for "Apply" with no row selected, started as a user starts it: from
+// a folder of its own, with the shipped "Languages" folder and `settingsIni` beside it.
+struct Warning {
+    std::wstring caption;
+    std::vector<std::wstring> texts;
+    bool has(const std::wstring& text) const {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::wstring& t) { return t.find(text) != t.npos; });
+    }
+};
+
+// Another process's window text.
+std::wstring TextOf(HWND hwnd) {
+    wchar_t buffer[512] = {};
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                          5000, &copied);
+    return buffer;
+}
+
+HWND DialogOf(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t className[16] = {};
+            ::GetClassNameW(hwnd, className, 16);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s->pid && ::IsWindowVisible(hwnd) &&
+                std::wstring(className) == L"#32770") {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+Warning WarningOfApplyWithNothingSelected(const std::string& settingsIni) {
+    TempDir dir;
+    const std::wstring exe = testing_support::CopyProgramTo(dir.path());
+    CopyLanguagesTo(dir.path());
+    if (!settingsIni.empty())
+        WriteFileBytes(dir.path() + L"settings.ini", settingsIni);
+    testing_support::ChildProcess program = testing_support::ChildProcess::Start(exe, {});
+    Warning warning;
+    HWND window = program.waitForWindow(L"ZELTANA - Panewright");
+    if (window == nullptr) {
+        ADD_FAILURE() << "no main window";
+        return warning;
+    }
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(app::ids::Button1, BN_CLICKED), 0);
+    HWND dialog = nullptr;
+    if (testing_support::WaitUntil([&] { return (dialog = DialogOf(program.pid())) != nullptr; },
+                                   10000)) {
+        warning.caption = TextOf(dialog);
+        ::EnumChildWindows(
+            dialog,
+            [](HWND child, LPARAM param) -> BOOL {
+                reinterpret_cast<Warning*>(param)->texts.push_back(TextOf(child));
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&warning));
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(program.handle(), 10000) != WAIT_OBJECT_0)
+        program.terminate();
+    return warning;
+}
+
+// The language chosen in the chooser is kept in the settings file; the next start reads it
+// from there, whatever the display language.
+TEST(LanguageAtStart, TheProgramSpeaksTheLanguageItsSettingsName) {
+    const struct {
+        std::string settingsIni;
+        std::wstring caption, text;
+    } cases[] = {
+        {"", L"WARNING", L"No item selected!"},
+        {"[Settings]\r\nLanguageFile=French.lang.txt\r\n", L"AVERTISSEMENT",
+         L"Aucun \u00e9l\u00e9ment s\u00e9lectionn\u00e9\u00a0!"},
+        {"[Settings]\r\nLanguageFile=turkish.LANG.txt\r\n", L"UYARI", L"Hi\u00e7bir"},
+        // A chosen file that is not there: English.
+        {"[Settings]\r\nLanguageFile=Klingon.lang.txt\r\n", L"WARNING", L"No item selected!"},
+    };
+    for (const auto& c : cases) {
+        const Warning warning = WarningOfApplyWithNothingSelected(c.settingsIni);
+        EXPECT_EQ(warning.caption, c.caption) << c.settingsIni;
+        EXPECT_TRUE(warning.has(c.text)) << c.settingsIni;
+    }
+}
+
 // A process's language is fixed when it starts, so this runs in a run of its own whose
 // locale is German (Germany), as a German user's Windows starts the program (the test
 // "win32_wine_german" sets LC_ALL=de_DE.UTF-8 and PANEWRIGHT_GERMAN_RUN for Wine).
@@ -137,6 +236,11 @@ TEST(LanguageInGerman, StartsInGermanAndWarnsInGerman) {
     EXPECT_TRUE(watcher.seen());
     EXPECT_EQ(watcher.caption(), L"WARNUNG");
     EXPECT_TRUE(watcher.hasText(L"Kein Eintrag ausgewählt!"));
+
+    // And panewright.exe itself, started by a German user with nothing chosen.
+    const Warning warning = WarningOfApplyWithNothingSelected("");
+    EXPECT_EQ(warning.caption, L"WARNUNG");
+    EXPECT_TRUE(warning.has(L"Kein Eintrag ausgewählt!"));
 }
 
 } // namespace
