@@ -2,6 +2,7 @@
 
 #include "app/layout_settings.h"
 #include "app/settings.h"
+#include "app/ui_waits.h"
 #include "app/version_info.h"
 #include "cli/layout_file_win32.h"
 #include "cli/window_source_win32.h"
@@ -125,9 +126,7 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstrin
         ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     StandardOutput out(STD_OUTPUT_HANDLE);
     StandardOutput err(STD_ERROR_HANDLE);
-    inventory::Win32Desktop desktop(nullptr,
-                                    {[](int ms) { return ui::Delay(static_cast<DWORD>(ms)); },
-                                     [] { return ui::ProcessMessages(); }});
+    inventory::Win32Desktop desktop(nullptr, UiWaits());
     cli::Win32WindowSource windows;
     cli::Win32LayoutFiles files;
 

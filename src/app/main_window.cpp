@@ -73,10 +73,7 @@ void TAppForm::Create() {
 }
 
 void TAppForm::FormCreate() {
-    desktop_ = std::make_unique<inventory::Win32Desktop>(
-        hwnd(),
-        inventory::Win32Desktop::Waits{[](int ms) { return ui::Delay(static_cast<DWORD>(ms)); },
-                                       [] { return ui::ProcessMessages(); }});
+    desktop_ = std::make_unique<inventory::Win32Desktop>(hwnd(), UiWaits());
     createControls();
     menus_ = BuildMenus(dpi_);
     ::SetMenu(hwnd(), menus_.bar);

@@ -1,5 +1,6 @@
 // The window tools against real windows under Wine: captures of fixture windows, bitmap files,
 // the shell, and the black backdrop.
+#include "app/ui_waits.h"
 #include "fixture/fixture_protocol.h"
 #include "inventory/desktop_win32.h"
 #include "support/harness.h"
@@ -431,8 +432,7 @@ private:
 };
 
 inventory::Win32Desktop DesktopOf(HWND owner) {
-    return inventory::Win32Desktop(owner, {[](int ms) { return ui::Delay(static_cast<DWORD>(ms)); },
-                                           [] { return ui::ProcessMessages(); }});
+    return inventory::Win32Desktop(owner, app::UiWaits());
 }
 
 // The visible top-level windows from the top of the stack down.
