@@ -106,9 +106,13 @@ bool Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
         delete handed;
         return true;
     }
-    for (int waited = 0; !*answered && waited < kPlacementAnswerMs; waited += kPlacementPollMs)
-        if (!waits_.wait(kPlacementPollMs))
+    // Our messages run meanwhile, and the wait ends the moment the answer is in.
+    const ULONGLONG start = ::GetTickCount64();
+    while (!*answered && ::GetTickCount64() - start < kPlacementAnswerMs) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPlacementPollMs, QS_ALLINPUT);
+        if (!waits_.processMessages())
             return false;
+    }
     return true;
 }
 
