@@ -224,9 +224,11 @@ bool LayoutLoad::Tick() {
         LineReport& report = lines_[watch.index];
         // A window has appeared once it is listed (visible): a program may create its window
         // hidden long before it shows it, and place it itself on showing.
+        // A window an earlier line has placed is that line's, also when two started copies
+        // of one program show windows of one title.
         inventory::WindowHandle window = 0;
         for (const ListedWindow& w : listed)
-            if (window == 0 && SameTitle(w.title, record.title))
+            if (window == 0 && !claimed_.count(w.handle) && SameTitle(w.title, record.title))
                 window = w.handle;
         if (window == 0)
             window = findByProgram(record, listed);

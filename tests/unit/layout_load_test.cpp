@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -276,6 +277,24 @@ TEST(LayoutLoad, PlacesALateWindowTwiceWhenItAppears) {
     EXPECT_EQ(placements[2].window, late);
     EXPECT_GE(load.desktop.waitedMs(), 3000);
     EXPECT_LT(load.desktop.waitedMs(), 3000 + 2 * cli::LayoutLoad::kTickMs);
+}
+
+// Two lines of one program and title start it twice, and each takes one of the two windows.
+TEST(LayoutLoad, TwoLateWindowsOfOneTitleAreEachPlacedByTheirLine) {
+    Load load;
+    load.desktop.RegisterProgram(u"C:\\Apps\\late.exe", u"Late", kElsewhere, 1000);
+    LayoutRecord second = Line(u"Late", u"C:\\Apps\\late.exe");
+    second.left = u"50";
+    const std::vector<LineReport> lines = load.Run({Line(u"Late", u"C:\\Apps\\late.exe"), second});
+    EXPECT_EQ(Outcomes(lines), (std::vector<LineOutcome>{LineOutcome::PlacedAfterWaiting,
+                                                         LineOutcome::PlacedAfterWaiting}));
+    std::vector<int> lefts;
+    for (const auto& placement : load.desktop.placements())
+        if (std::find(lefts.begin(), lefts.end(), load.desktop.Get(placement.window).rect.left) ==
+            lefts.end())
+            lefts.push_back(load.desktop.Get(placement.window).rect.left);
+    std::sort(lefts.begin(), lefts.end());
+    EXPECT_EQ(lefts, (std::vector<int>{10, 50})) << "each window where its own line puts it";
 }
 
 TEST(LayoutLoad, AWindowThatNeverAppearsEndsTheWatchAtItsTime) {
