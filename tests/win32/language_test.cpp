@@ -214,6 +214,18 @@ TEST(LanguageAtStart, TheProgramSpeaksTheLanguageItsSettingsName) {
     }
 }
 
+// What the main window keeps of the chooser's choice is what the next start reads.
+TEST(LanguageAtStart, TheLanguageTheMainWindowKeepsIsTheNextStartsLanguage) {
+    std::string settingsIni;
+    {
+        auto form = testing_support::CreateTestForm();
+        form->SetLanguageFile(L"French.lang.txt");
+        settingsIni = testing_support::ReadFileBytes(form.folder() + L"settings.ini");
+    }
+    const Warning warning = WarningOfApplyWithNothingSelected(settingsIni);
+    EXPECT_EQ(warning.caption, L"AVERTISSEMENT");
+}
+
 // A process's language is fixed when it starts, so this runs in a run of its own whose
 // locale is German (Germany), as a German user's Windows starts the program (the test
 // "win32_wine_german" sets LC_ALL=de_DE.UTF-8 and PANEWRIGHT_GERMAN_RUN for Wine).
