@@ -50,12 +50,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kLime = RGB(0, 255, 0);
 
-HFONT CreateTahoma(int pixels, UINT dpi) {
-    return ::CreateFontW(-ui::scaleForDpi(pixels, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
-}
-
 std::wstring Tr(std::u16string_view english) {
     return win32::W(i18n::Translate(english));
 }
@@ -164,8 +158,7 @@ HWND TAboutBox::PanelEgg() const {
 }
 
 void TAboutBox::CreateFonts() {
-    font_.reset(CreateTahoma(11, dpi()));
-    bigFont_.reset(CreateTahoma(16, dpi()));
+    bigFont_.reset(ui::CreateUiFontOfPixels(dpi(), 16));
     linkFont_.reset(::CreateFontW(-scale(11), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE,
                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                   DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif"));

@@ -123,7 +123,6 @@ private:
     HWND hint_ = nullptr;
     std::wstring label2Text_;
     win32::UniqueMenu popupMenu1_;
-    win32::UniqueFont font_;     // Tahoma 11
     win32::UniqueFont bigFont_;  // Tahoma 16: Label2 and the buttons
     win32::UniqueFont linkFont_; // MS Sans Serif 11, underlined
     win32::UniqueFont rainFont_; // 12-pixel cells
