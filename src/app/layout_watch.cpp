@@ -1,5 +1,7 @@
 #include "app/layout_watch.h"
 
+#include "core/scope.h"
+
 #include <windows.h>
 
 namespace app {
@@ -24,14 +26,13 @@ void LayoutWatch::Load(inventory::Desktop& desktop, inventory::WindowGeometry& c
 
 void LayoutWatch::Tick() {
     // Placing lets messages run, and with them this timer.
-    if (inTick_)
+    const core::ReentryGuard once(inTick_);
+    if (!once.entered())
         return;
-    inTick_ = true;
     const std::shared_ptr<cli::LayoutLoad> load = load_;
     const bool going = load != nullptr && load->Tick();
     if (load_ == load && (!going || !load->Watching()))
         End();
-    inTick_ = false;
 }
 
 void LayoutWatch::End() {
