@@ -8,10 +8,19 @@ namespace {
 
 ModalWatcher* g_watcher = nullptr;
 
+// A window's text, also of another process's window (which GetWindowText would not ask).
 std::wstring TextOf(HWND hwnd) {
     wchar_t buffer[1024] = {};
-    ::GetWindowTextW(hwnd, buffer, 1024);
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer),
+                          SMTO_ABORTIFHUNG, 5000, &copied);
     return buffer;
+}
+
+bool IsVisibleDialog(HWND hwnd) {
+    wchar_t className[16] = {};
+    ::GetClassNameW(hwnd, className, 16);
+    return ::IsWindowVisible(hwnd) && std::wstring(className) == L"#32770";
 }
 
 HWND FindDialog() {
@@ -19,9 +28,7 @@ HWND FindDialog() {
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),
         [](HWND hwnd, LPARAM param) -> BOOL {
-            wchar_t className[64] = {};
-            ::GetClassNameW(hwnd, className, 64);
-            if (::IsWindowVisible(hwnd) && std::wstring(className) == L"#32770") {
+            if (IsVisibleDialog(hwnd)) {
                 *reinterpret_cast<HWND*>(param) = hwnd;
                 return FALSE;
             }
@@ -45,11 +52,44 @@ ModalWatcher::~ModalWatcher() {
         g_watcher = nullptr;
 }
 
-bool ModalWatcher::hasText(const std::wstring& text) const {
-    for (const std::wstring& t : texts_)
+bool DialogContent::hasText(const std::wstring& text) const {
+    for (const std::wstring& t : texts)
         if (t.find(text) != std::wstring::npos)
             return true;
     return false;
+}
+
+DialogContent ReadDialog(HWND dialog) {
+    DialogContent content;
+    content.caption = TextOf(dialog);
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM param) -> BOOL {
+            reinterpret_cast<DialogContent*>(param)->texts.push_back(TextOf(child));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&content));
+    return content;
+}
+
+HWND FindDialogOfProcess(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s->pid && IsVisibleDialog(hwnd)) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 void CALLBACK ModalWatcher::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -62,14 +102,7 @@ void CALLBACK ModalWatcher::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
     self->seen_ = true;
     ::KillTimer(nullptr, self->timer_);
     self->timer_ = 0;
-    self->caption_ = TextOf(dialog);
-    ::EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM param) -> BOOL {
-            reinterpret_cast<ModalWatcher*>(param)->texts_.push_back(TextOf(child));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(self));
+    self->content_ = ReadDialog(dialog);
     self->answer_(dialog);
 }
 

@@ -9,6 +9,19 @@
 
 namespace testing_support {
 
+// What a dialog box shows: its caption and the texts of its controls.
+struct DialogContent {
+    std::wstring caption;
+    std::vector<std::wstring> texts;
+    bool hasText(const std::wstring& text) const;
+};
+
+// Reads a dialog of this thread or of another process.
+DialogContent ReadDialog(HWND dialog);
+
+// A visible dialog box (class "#32770") of the process `pid`; nullptr while it shows none.
+HWND FindDialogOfProcess(DWORD pid);
+
 // Watches this thread for the next dialog box (class "#32770"), notes its caption and the
 // texts of its controls, and hands it to `answer`, which must end it.
 class ModalWatcher {
@@ -19,9 +32,9 @@ public:
     ModalWatcher& operator=(const ModalWatcher&) = delete;
 
     bool seen() const { return seen_; }
-    const std::wstring& caption() const { return caption_; }
-    const std::vector<std::wstring>& texts() const { return texts_; }
-    bool hasText(const std::wstring& text) const;
+    const std::wstring& caption() const { return content_.caption; }
+    const std::vector<std::wstring>& texts() const { return content_.texts; }
+    bool hasText(const std::wstring& text) const { return content_.hasText(text); }
 
     // Answers: press a button by its id or by its text, or close the dialog with its close box.
     static void PressId(HWND dialog, int id);
@@ -33,8 +46,7 @@ private:
     std::function<void(HWND)> answer_;
     UINT_PTR timer_ = 0;
     bool seen_ = false;
-    std::wstring caption_;
-    std::vector<std::wstring> texts_;
+    DialogContent content_;
 };
 
 // Ends the next menu that opens on this thread (a popup menu runs its own loop).

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -119,72 +121,34 @@ void CopyLanguagesTo(const std::wstring& folder) {
 
 // What panewright.exe shows for "Apply" with no row selected, started as a user starts it: from
 // a folder of its own, with the shipped "Languages" folder and `settingsIni` beside it.
-struct Warning {
-    std::wstring caption;
-    std::vector<std::wstring> texts;
-    bool has(const std::wstring& text) const {
-        return std::any_of(texts.begin(), texts.end(),
-                           [&](const std::wstring& t) { return t.find(text) != t.npos; });
-    }
-};
-
-// Another process's window text.
-std::wstring TextOf(HWND hwnd) {
-    wchar_t buffer[512] = {};
-    DWORD_PTR copied = 0;
-    ::SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                          5000, &copied);
-    return buffer;
-}
-
-HWND DialogOf(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            wchar_t className[16] = {};
-            ::GetClassNameW(hwnd, className, 16);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(hwnd, &owner);
-            if (owner == s->pid && ::IsWindowVisible(hwnd) &&
-                std::wstring(className) == L"#32770") {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-Warning WarningOfApplyWithNothingSelected(const std::string& settingsIni) {
+testing_support::DialogContent WarningOfApplyWithNothingSelected(const std::string& settingsIni) {
     TempDir dir;
     const std::wstring exe = testing_support::CopyProgramTo(dir.path());
     CopyLanguagesTo(dir.path());
     if (!settingsIni.empty())
         WriteFileBytes(dir.path() + L"settings.ini", settingsIni);
     testing_support::ChildProcess program = testing_support::ChildProcess::Start(exe, {});
-    Warning warning;
+    testing_support::DialogContent warning;
     HWND window = program.waitForWindow(L"ZELTANA - Panewright");
-    if (window == nullptr) {
-        ADD_FAILURE() << "no main window";
+    HWND list = window != nullptr ? ::GetDlgItem(window, app::ids::ListView1) : nullptr;
+    // The first refresh selects the first row (there is always one: the program's own); the
+    // user then removes it, which leaves nothing selected.
+    const auto selected = [list] { return ListView_GetSelectedCount(list); };
+    if (list == nullptr || !testing_support::WaitUntil([&] { return selected() > 0; }, 10000)) {
+        ADD_FAILURE() << "no main window with a selected row";
+        program.terminate();
         return warning;
     }
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(app::ids::Removefromlist1, 0), 0);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return selected() == 0; }, 10000));
     ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(app::ids::Button1, BN_CLICKED), 0);
     HWND dialog = nullptr;
-    if (testing_support::WaitUntil([&] { return (dialog = DialogOf(program.pid())) != nullptr; },
-                                   10000)) {
-        warning.caption = TextOf(dialog);
-        ::EnumChildWindows(
-            dialog,
-            [](HWND child, LPARAM param) -> BOOL {
-                reinterpret_cast<Warning*>(param)->texts.push_back(TextOf(child));
-                return TRUE;
+    if (testing_support::WaitUntil(
+            [&] {
+                return (dialog = testing_support::FindDialogOfProcess(program.pid())) != nullptr;
             },
-            reinterpret_cast<LPARAM>(&warning));
+            10000)) {
+        warning = testing_support::ReadDialog(dialog);
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
     ::PostMessageW(window, WM_CLOSE, 0, 0);
@@ -208,9 +172,10 @@ TEST(LanguageAtStart, TheProgramSpeaksTheLanguageItsSettingsName) {
         {"[Settings]\r\nLanguageFile=Klingon.lang.txt\r\n", L"WARNING", L"No item selected!"},
     };
     for (const auto& c : cases) {
-        const Warning warning = WarningOfApplyWithNothingSelected(c.settingsIni);
+        const testing_support::DialogContent warning =
+            WarningOfApplyWithNothingSelected(c.settingsIni);
         EXPECT_EQ(warning.caption, c.caption) << c.settingsIni;
-        EXPECT_TRUE(warning.has(c.text)) << c.settingsIni;
+        EXPECT_TRUE(warning.hasText(c.text)) << c.settingsIni;
     }
 }
 
@@ -222,7 +187,7 @@ TEST(LanguageAtStart, TheLanguageTheMainWindowKeepsIsTheNextStartsLanguage) {
         form->SetLanguageFile(L"French.lang.txt");
         settingsIni = testing_support::ReadFileBytes(form.folder() + L"settings.ini");
     }
-    const Warning warning = WarningOfApplyWithNothingSelected(settingsIni);
+    const testing_support::DialogContent warning = WarningOfApplyWithNothingSelected(settingsIni);
     EXPECT_EQ(warning.caption, L"AVERTISSEMENT");
 }
 
@@ -250,9 +215,9 @@ TEST(LanguageInGerman, StartsInGermanAndWarnsInGerman) {
     EXPECT_TRUE(watcher.hasText(L"Kein Eintrag ausgewählt!"));
 
     // And panewright.exe itself, started by a German user with nothing chosen.
-    const Warning warning = WarningOfApplyWithNothingSelected("");
+    const testing_support::DialogContent warning = WarningOfApplyWithNothingSelected("");
     EXPECT_EQ(warning.caption, L"WARNUNG");
-    EXPECT_TRUE(warning.has(L"Kein Eintrag ausgewählt!"));
+    EXPECT_TRUE(warning.hasText(L"Kein Eintrag ausgewählt!"));
 }
 
 } // namespace
