@@ -8,6 +8,7 @@
 #include "inventory/desktop_win32.h"
 #include "support/harness.h"
 #include "app/main_window.h"
+#include "app/ui_waits.h"
 #include "ui/message_loop.h"
 
 #include <windows.h>
@@ -73,8 +74,7 @@ int main(int argc, char** argv) {
     }
     testing_support::WaitUntil([] { return false; }, 500);
 
-    inventory::Win32Desktop desktop(
-        nullptr, {[](int ms) { return ui::Delay(ms); }, [] { return ui::ProcessMessages(); }});
+    inventory::Win32Desktop desktop(nullptr, app::UiWaits());
     cli::Win32WindowSource windows;
     // Two layouts that alternate, so that every line really moves its window.
     std::vector<layout::LayoutRecord> layouts[2];

@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(15, std::atoi(argv[1])) : 31;
 
     auto form = testing_support::CreateTestForm();
-    inventory::Win32Desktop desktop(nullptr, {[](int) { return true; }, [] { return true; }});
+    inventory::Win32Desktop desktop(
+        nullptr, {[](int) { return true; }, [] { return true; }, [](int) { return true; }});
     std::vector<std::unique_ptr<testing_support::ChildProcess>> fixtures;
     std::vector<HWND> changing; // the window retitled for one-changed
     int opened = 0;

@@ -8,7 +8,8 @@ namespace app {
 
 inline inventory::Win32Desktop::Waits UiWaits() {
     return {[](int ms) { return ui::Delay(static_cast<DWORD>(ms)); },
-            [] { return ui::ProcessMessages(); }};
+            [] { return ui::ProcessMessages(); },
+            [](int ms) { return ui::WaitForMessage(static_cast<DWORD>(ms)); }};
 }
 
 } // namespace app

@@ -108,11 +108,9 @@ bool Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
     }
     // Our messages run meanwhile, and the wait ends the moment the answer is in.
     const ULONGLONG start = ::GetTickCount64();
-    while (!*answered && ::GetTickCount64() - start < kPlacementAnswerMs) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPlacementPollMs, QS_ALLINPUT);
-        if (!waits_.processMessages())
+    while (!*answered && ::GetTickCount64() - start < kPlacementAnswerMs)
+        if (!waits_.waitForMessage(kPlacementPollMs))
             return false;
-    }
     return true;
 }
 

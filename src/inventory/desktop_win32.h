@@ -24,6 +24,8 @@ public:
     struct Waits {
         std::function<bool(int milliseconds)> wait;
         std::function<bool()> processMessages;
+        // Until the next message, at most `milliseconds`, handling what has come.
+        std::function<bool(int milliseconds)> waitForMessage;
     };
     // `owner` owns the shell's windows when a program is started; once it is gone, every wait
     // reports that the program is closing.

@@ -117,20 +117,18 @@ bool ProcessMessages() {
     return true;
 }
 
+bool WaitForMessage(DWORD milliseconds) {
+    if (QuitRequested())
+        return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+    return ProcessMessages();
+}
+
 bool Delay(DWORD milliseconds) {
     const ULONGLONG start = ::GetTickCount64();
-    ULONGLONG elapsed = 0;
-    while (elapsed < milliseconds) {
-        if (QuitRequested())
+    for (ULONGLONG elapsed = 0; elapsed < milliseconds; elapsed = ::GetTickCount64() - start)
+        if (!WaitForMessage(static_cast<DWORD>(milliseconds - elapsed)))
             return false;
-        const DWORD remaining = static_cast<DWORD>(milliseconds - elapsed);
-        const DWORD wait = ::MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining, QS_ALLINPUT);
-        if (wait != WAIT_OBJECT_0)
-            return !QuitRequested();
-        if (!ProcessMessages())
-            return false;
-        elapsed = ::GetTickCount64() - start;
-    }
     return !QuitRequested();
 }
 

@@ -31,6 +31,10 @@ constexpr UINT kDialogKeyMessage = WM_APP + 0x3A0;
 // WM_QUIT met here is posted again so that the outer loop still ends.
 bool ProcessMessages();
 
+// Waits for the next message, at most `milliseconds`, and handles what has come. Returns false
+// once the program is closing.
+bool WaitForMessage(DWORD milliseconds);
+
 // Waits `milliseconds` while messages keep being handled; timers and commands run nested.
 // Returns false, at once, when the program is closing: a caller that waits in a loop stops.
 bool Delay(DWORD milliseconds);
