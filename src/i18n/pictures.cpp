@@ -14,8 +14,7 @@ struct Point {
     double y;
 };
 
-// One filled shape. Flags are described on a cloth 1.5 wide and 1 high; symbols on a 1 × 1
-// square. Later shapes cover earlier ones.
+// One filled shape, on a cloth 1.5 wide and 1 high. Later shapes cover earlier ones.
 struct Shape {
     enum class Kind { Rect, Circle, Polygon } kind;
     std::uint32_t color;                   // 0xRRGGBB, opaque
@@ -97,20 +96,17 @@ constexpr std::uint32_t kBlack = 0x000000;
 
 struct Description {
     std::u16string_view name;
-    bool flag; // a cloth with a thin frame; otherwise a symbol on the square
     std::vector<Shape> shapes;
 };
 
 std::vector<Description> MakeDescriptions() {
     std::vector<Description> d;
-    d.push_back({u"de", true, Horizontal({kBlack, 0xDD0000, 0xFFCE00})});
-    d.push_back({u"fr", true, Vertical({0x002395, kWhite, 0xED2939})});
+    d.push_back({u"de", Horizontal({kBlack, 0xDD0000, 0xFFCE00})});
+    d.push_back({u"fr", Vertical({0x002395, kWhite, 0xED2939})});
     d.push_back({u"tr",
-                 true,
                  {R(0, 0, 1.5, 1, 0xE30A17), C(0.55, 0.5, 0.25, kWhite),
                   C(0.61, 0.5, 0.2, 0xE30A17), Star(0.9, 0.5, 0.125, kWhite, -90)}});
     d.push_back({u"al",
-                 true,
                  {R(0, 0, 1.5, 1, 0xE41E20), P({{0.75, 0.2},
                                                 {0.95, 0.3},
                                                 {1.12, 0.22},
@@ -125,26 +121,21 @@ std::vector<Description> MakeDescriptions() {
                                                 {0.55, 0.3}},
                                                kBlack)}});
     d.push_back({u"sa",
-                 true,
                  {R(0, 0, 1.5, 1, 0x006C35), R(0.35, 0.3, 1.15, 0.48, kWhite),
                   R(0.4, 0.62, 1.1, 0.7, kWhite)}});
-    d.push_back({u"bg", true, Horizontal({kWhite, 0x00966E, 0xD62612})});
+    d.push_back({u"bg", Horizontal({kWhite, 0x00966E, 0xD62612})});
     d.push_back({u"cn",
-                 true,
                  {R(0, 0, 1.5, 1, 0xEE1C25), Star(0.25, 0.27, 0.16, 0xFFFF00),
                   Star(0.52, 0.1, 0.055, 0xFFFF00), Star(0.62, 0.21, 0.055, 0xFFFF00),
                   Star(0.62, 0.36, 0.055, 0xFFFF00), Star(0.52, 0.46, 0.055, 0xFFFF00)}});
     d.push_back(
         {u"tw",
-         true,
          {R(0, 0, 1.5, 1, 0xFE0000), R(0, 0, 0.75, 0.5, 0x000095), C(0.375, 0.25, 0.13, kWhite)}});
     d.push_back({u"cz",
-                 true,
                  {R(0, 0, 1.5, 0.5, kWhite), R(0, 0.5, 1.5, 1, 0xD7141A),
                   P({{0, 0}, {0.75, 0.5}, {0, 1}}, 0x11457E)}});
-    d.push_back({u"nl", true, Horizontal({0xAE1C28, kWhite, 0x21468B})});
+    d.push_back({u"nl", Horizontal({0xAE1C28, kWhite, 0x21468B})});
     d.push_back({u"fi",
-                 true,
                  {R(0, 0, 1.5, 1, kWhite), R(0.42, 0, 0.67, 1, 0x002F6C),
                   R(0, 0.36, 1.5, 0.64, 0x002F6C)}});
     {
@@ -154,54 +145,48 @@ std::vector<Description> MakeDescriptions() {
         greek.push_back(R(0, 0, 5 / 9.0, 5 / 9.0, 0x0D5EAF));
         greek.push_back(R(2 / 9.0, 0, 3 / 9.0, 5 / 9.0, kWhite));
         greek.push_back(R(0, 2 / 9.0, 5 / 9.0, 3 / 9.0, kWhite));
-        d.push_back({u"gr", true, std::move(greek)});
+        d.push_back({u"gr", std::move(greek)});
     }
     d.push_back(
         {u"il",
-         true,
          {R(0, 0, 1.5, 1, kWhite), R(0, 0.08, 1.5, 0.22, 0x0038B8), R(0, 0.78, 1.5, 0.92, 0x0038B8),
           Triangle(0.75, 0.5, 0.22, true, 0x0038B8), Triangle(0.75, 0.5, 0.22, false, 0x0038B8),
           Triangle(0.75, 0.5, 0.13, true, kWhite), Triangle(0.75, 0.5, 0.13, false, kWhite)}});
-    d.push_back({u"hu", true, Horizontal({0xCD2A3E, kWhite, 0x436F4D})});
-    d.push_back({u"it", true, Vertical({0x009246, kWhite, 0xCE2B37})});
-    d.push_back({u"jp", true, {R(0, 0, 1.5, 1, kWhite), C(0.75, 0.5, 0.3, 0xBC002D)}});
+    d.push_back({u"hu", Horizontal({0xCD2A3E, kWhite, 0x436F4D})});
+    d.push_back({u"it", Vertical({0x009246, kWhite, 0xCE2B37})});
+    d.push_back({u"jp", {R(0, 0, 1.5, 1, kWhite), C(0.75, 0.5, 0.3, 0xBC002D)}});
     d.push_back({u"kr",
-                 true,
                  {R(0, 0, 1.5, 1, kWhite), C(0.75, 0.5, 0.25, 0x0047A0),
                   UpperHalfDisc(0.75, 0.5, 0.25, 0xCD2E3A), R(0.14, 0.12, 0.32, 0.26, kBlack),
                   R(1.18, 0.12, 1.36, 0.26, kBlack), R(0.14, 0.74, 0.32, 0.88, kBlack),
                   R(1.18, 0.74, 1.36, 0.88, kBlack)}});
-    d.push_back({u"ir", true,
-                 With(Horizontal({0x239F40, kWhite, 0xDA0000}), {C(0.75, 0.5, 0.1, 0xDA0000)})});
-    d.push_back({u"pl", true, Horizontal({kWhite, 0xDC143C})});
+    d.push_back(
+        {u"ir", With(Horizontal({0x239F40, kWhite, 0xDA0000}), {C(0.75, 0.5, 0.1, 0xDA0000)})});
+    d.push_back({u"pl", Horizontal({kWhite, 0xDC143C})});
     d.push_back({u"br",
-                 true,
                  {R(0, 0, 1.5, 1, 0x009C3B),
                   P({{0.75, 0.1}, {1.36, 0.5}, {0.75, 0.9}, {0.14, 0.5}}, 0xFFDF00),
                   C(0.75, 0.5, 0.21, 0x002776)}});
     d.push_back(
         {u"pt",
-         true,
          {R(0, 0, 0.6, 1, 0x006600), R(0.6, 0, 1.5, 1, 0xFF0000), C(0.6, 0.5, 0.21, 0xFFCC00),
           C(0.6, 0.5, 0.12, 0xFF0000), C(0.6, 0.5, 0.06, kWhite)}});
-    d.push_back({u"ru", true, Horizontal({kWhite, 0x0039A6, 0xD52B1E})});
+    d.push_back({u"ru", Horizontal({kWhite, 0x0039A6, 0xD52B1E})});
     d.push_back(
-        {u"si", true,
+        {u"si",
          With(Horizontal({kWhite, 0x005DA4, 0xED1C24}),
               {P({{0.28, 0.14}, {0.56, 0.14}, {0.56, 0.48}, {0.42, 0.6}, {0.28, 0.48}}, 0x005DA4),
                P({{0.32, 0.45}, {0.42, 0.28}, {0.52, 0.45}}, kWhite)})});
     d.push_back({u"es",
-                 true,
                  {R(0, 0, 1.5, 0.25, 0xAA151B), R(0, 0.25, 1.5, 0.75, 0xF1BF00),
                   R(0, 0.75, 1.5, 1, 0xAA151B), R(0.36, 0.38, 0.56, 0.62, 0xAA151B)}});
     d.push_back({u"se",
-                 true,
                  {R(0, 0, 1.5, 1, 0x006AA7), R(0.47, 0, 0.66, 1, 0xFECC00),
                   R(0, 0.4, 1.5, 0.6, 0xFECC00)}});
-    d.push_back({u"ua", true, Horizontal({0x0057B7, 0xFFD700})});
-    d.push_back({u"vi", true, {R(0, 0, 1.5, 1, 0xDA251D), Star(0.75, 0.52, 0.3, 0xFFFF00)}});
+    d.push_back({u"ua", Horizontal({0x0057B7, 0xFFD700})});
+    d.push_back({u"vi", {R(0, 0, 1.5, 1, 0xDA251D), Star(0.75, 0.52, 0.3, 0xFFFF00)}});
     d.push_back(
-        {u"sk", true,
+        {u"sk",
          With(Horizontal({kWhite, 0x0B4EA2, 0xEE1C25}),
               {P({{0.3, 0.22}, {0.7, 0.22}, {0.7, 0.62}, {0.5, 0.82}, {0.3, 0.62}}, kWhite),
                P({{0.33, 0.25}, {0.67, 0.25}, {0.67, 0.6}, {0.5, 0.77}, {0.33, 0.6}}, 0xEE1C25),
@@ -209,7 +194,6 @@ std::vector<Description> MakeDescriptions() {
                R(0.41, 0.46, 0.59, 0.51, kWhite), C(0.5, 0.74, 0.1, 0x0B4EA2)})});
     // Not a flag of a country: a language without one.
     d.push_back({u"xx",
-                 true,
                  {R(0, 0, 1.5, 1, 0xE4E4E4), R(0, 0.42, 1.5, 0.58, 0xB0B0B0),
                   R(0.67, 0, 0.83, 1, 0xB0B0B0)}});
     return d;
@@ -365,10 +349,6 @@ Picture RenderPicture(std::u16string_view name, int sizePx) {
         it = std::find_if(all.begin(), all.end(),
                           [](const Description& d) { return d.name == u"xx"; });
     const int size = picture.size;
-    if (!it->flag) {
-        Draw(picture, it->shapes, 0, 0, size, size, 1.0);
-        return picture;
-    }
     // A 3:2 cloth across the full width, centred, inside a frame one pixel wide per 16 pixels
     // that keeps white flags apart from a white list.
     const int height = std::max(1, static_cast<int>(std::lround(size * 2.0 / 3.0)));
