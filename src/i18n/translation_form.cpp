@@ -7,6 +7,7 @@
 #include "ui/controls.h"
 #include "ui/dpi.h"
 #include "ui/message_dialog.h"
+#include "ui/menu.h"
 #include "ui/message_loop.h"
 #include "ui/resource.h"
 #include "win32/file.h"
@@ -241,6 +242,7 @@ void TTranslateForm::createControls() {
                           {kClientWidth96 - 172 - 6, kBarTop96 + 3, 172, 33});
 
     popupMenu1_.reset(::CreatePopupMenu());
+    ui::ShowPicturesInCheckColumn(popupMenu1_.get());
     ::AppendMenuW(popupMenu1_.get(), MF_STRING, kCopy1Id, L"Copy");
     ::AppendMenuW(popupMenu1_.get(), MF_STRING, kSelectAll1Id, L"Select All");
 

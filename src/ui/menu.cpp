@@ -7,17 +7,19 @@
 
 namespace ui {
 
-HMENU BuildPopupMenu(std::span<const MenuItem> items, UINT dpi) {
-    HMENU menu = ::CreatePopupMenu();
-    if (menu == nullptr)
-        win32::ThrowLastError(L"CreatePopupMenu");
-    // A picture stands where a check mark would: one column for both, so that every item's text
-    // and shortcut line up whether or not it has a picture.
+void ShowPicturesInCheckColumn(HMENU menu) {
     MENUINFO style{};
     style.cbSize = sizeof(style);
     style.fMask = MIM_STYLE;
     style.dwStyle = MNS_CHECKORBMP;
     ::SetMenuInfo(menu, &style);
+}
+
+HMENU BuildPopupMenu(std::span<const MenuItem> items, UINT dpi) {
+    HMENU menu = ::CreatePopupMenu();
+    if (menu == nullptr)
+        win32::ThrowLastError(L"CreatePopupMenu");
+    ShowPicturesInCheckColumn(menu);
     const int iconSize = scaleForDpi(16, dpi);
     UINT position = 0;
     for (const MenuItem& item : items) {

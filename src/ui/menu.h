@@ -24,8 +24,12 @@ struct MenuItem {
     int iconResource; // 0 for none
 };
 
-// A popup menu with the given items; icons are drawn at the small-icon size of `dpi`. The
-// menu owns its icon bitmaps until DestroyMenuIcons.
+// Pictures stand where a check mark would: one column for both, so that the text and shortcut of
+// items with and without a picture line up. For menus whose items never have both.
+void ShowPicturesInCheckColumn(HMENU menu);
+
+// A popup menu with the given items, pictures in the check mark's column; icons are drawn at the
+// small-icon size of `dpi`. The menu owns its icon bitmaps until DestroyMenuIcons.
 HMENU BuildPopupMenu(std::span<const MenuItem> items, UINT dpi);
 inline HMENU BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi) {
     return BuildPopupMenu(std::span<const MenuItem>(items.begin(), items.size()), dpi);
