@@ -73,6 +73,76 @@ TEST(MainWindow, TakesItsTitleFromTheVersionResource) {
                                        testing_support::ScreenshotPath(L"main_window"));
 }
 
+// What the window is built with, before the first refresh: its size, its controls' captions
+// and sizes, and the list's columns and styles, at the window's DPI.
+TEST(MainWindow, IsBuiltWithItsControlsColumnsAndSizes) {
+    auto form = CreateForm();
+    const int dpi = static_cast<int>(form->dpi());
+    const auto scaled = [dpi](int length96) { return ::MulDiv(length96, dpi, 96); };
+    RECT client{};
+    ::GetClientRect(form->hwnd(), &client);
+    EXPECT_EQ(client.right, scaled(624));
+    EXPECT_EQ(client.bottom, scaled(356));
+
+    const struct {
+        int id;
+        const wchar_t* caption;
+        int width96, height96; // 0: not fixed
+    } controls[] = {
+        {ids::ButtonRefresh, L"Refresh Window List (F5)", 190, 25},
+        {ids::CheckBox1, L"Auto-Refresh", 0, 0},
+        {ids::Label1, L"Left:", 0, 0},
+        {ids::Label2, L"Top:", 0, 0},
+        {ids::Label3, L"Width:", 0, 0},
+        {ids::Label4, L"Height:", 0, 0},
+        {ids::Button1, L"Apply", 92, 30},
+        {ids::Button2, L"", 23, 24},
+    };
+    for (const auto& c : controls) {
+        HWND control = ::GetDlgItem(form->hwnd(), c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        EXPECT_EQ(ui::GetText(control), c.caption) << c.id;
+        if (c.width96 != 0) {
+            const RECT r = WindowRectOf(control);
+            EXPECT_EQ(r.right - r.left, scaled(c.width96)) << c.id;
+            EXPECT_EQ(r.bottom - r.top, scaled(c.height96)) << c.id;
+        }
+    }
+    EXPECT_EQ(::SendDlgItemMessageW(form->hwnd(), ids::CheckBox1, BM_GETCHECK, 0, 0),
+              BST_UNCHECKED);
+    EXPECT_FALSE(::IsWindowEnabled(form->Button1())) << "Apply waits for a selection";
+
+    HWND list = form->ListView1().hwnd();
+    const struct {
+        const wchar_t* caption;
+        int width96;
+        int format;
+    } columns[] = {
+        {L"Title", 200, LVCFMT_LEFT},  {L"Filename", 200, LVCFMT_LEFT},
+        {L"Left", 50, LVCFMT_CENTER},  {L"Top", 50, LVCFMT_CENTER},
+        {L"Width", 50, LVCFMT_CENTER}, {L"Height", 50, LVCFMT_CENTER},
+        {L"Handle", 0, LVCFMT_LEFT},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
+        wchar_t text[32] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_FMT;
+        column.pszText = text;
+        column.cchTextMax = 32;
+        ASSERT_TRUE(ListView_GetColumn(list, i, &column)) << i;
+        EXPECT_STREQ(text, columns[i].caption);
+        EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, columns[i].format) << columns[i].caption;
+        EXPECT_EQ(ListView_GetColumnWidth(list, i), scaled(columns[i].width96))
+            << columns[i].caption;
+    }
+    const LONG_PTR style = ::GetWindowLongPtrW(list, GWL_STYLE);
+    EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_FALSE(style & (LVS_SINGLESEL | LVS_EDITLABELS)) << "several rows, no editing";
+    const DWORD extended = ListView_GetExtendedListViewStyle(list);
+    EXPECT_TRUE(extended & LVS_EX_GRIDLINES);
+    EXPECT_TRUE(extended & LVS_EX_FULLROWSELECT);
+}
+
 TEST(MainWindow, TheStartSelectsTheFirstRowFillsTheFieldsAndFocusesTheList) {
     auto form = testing_support::CreateTestForm(true);
     ASSERT_GT(form->ListView1().itemCount(), 0);
