@@ -80,8 +80,10 @@ int Apply(const Arguments& arguments, CommandContext& context) {
             if (!context.desktop.Wait(placement::kSettleMs))
                 break;
         }
-        if (!inventory::PozisyonHesaplaV2(context.desktop, current, w.handle, w.title))
-            continue; // closed since it was listed
+        if (!inventory::PozisyonHesaplaV2(context.desktop, current, w.handle, w.title)) {
+            WriteLine(context.err, u"closed before it was placed: " + w.title);
+            continue;
+        }
         const placement::GeometryText geometry = placement::ToText(
             arguments.left.value_or(current.Left), arguments.top.value_or(current.Top),
             arguments.width.value_or(current.Width), arguments.height.value_or(current.Height));

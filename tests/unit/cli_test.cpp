@@ -306,6 +306,31 @@ TEST_F(CommandFixture, ApplySaysWhenTheSystemRefusesAWindow) {
     EXPECT_EQ(err.text, "refused (runs with higher rights): Admin\r\n");
 }
 
+// A window that closes between the listing and its placement is named, so that a script that
+// gets "nothing matched" learns why.
+TEST_F(CommandFixture, ApplySaysWhenAWindowClosesBeforeItIsPlaced) {
+    Add(u"Brief", u"brief.exe", {0, 0, 100, 100});
+    struct ClosingSource final : cli::WindowSource {
+        FakeWindowSource& listed;
+        FakeDesktop& desktop;
+        ClosingSource(FakeWindowSource& l, FakeDesktop& d) : listed(l), desktop(d) {}
+        std::vector<cli::ListedWindow> ListWindows() override {
+            std::vector<cli::ListedWindow> windows = listed.ListWindows();
+            for (const cli::ListedWindow& w : windows)
+                desktop.Close(w.handle);
+            return windows;
+        }
+        bool RefusesPlacement(inventory::WindowHandle) override { return false; }
+    } closing(windows, desktop);
+    cli::CommandContext closingContext{desktop, closing,          files,         out,
+                                       err,     context.defaults, u"Panewright", context.nowMs};
+    EXPECT_EQ(cli::RunCommandLine(Args({u"apply", u"--title", u"Brief", u"--left", u"5"}),
+                                  closingContext),
+              cli::kExitNothingMatched);
+    EXPECT_EQ(err.text, "closed before it was placed: Brief\r\n");
+    EXPECT_TRUE(out.text.empty());
+}
+
 TEST_F(CommandFixture, ListShowsTheRowsAndCsvIsTheLayoutFile) {
     Add(u"Report, 2024", u"C:\\Apps\\rep.exe", {10, 20, 824, 627}, kDwm);
     Add(u"  ", u"C:\\blank.exe", {0, 0, 10, 10});
