@@ -80,7 +80,10 @@ int Apply(const Arguments& arguments, CommandContext& context) {
             if (!context.desktop.Wait(placement::kSettleMs))
                 break;
         }
-        if (!inventory::PozisyonHesaplaV2(context.desktop, current, w.handle, w.title)) {
+        // Measuring and placing fall back to a lookup by title when the handle is gone, which
+        // could reach another program's window of that title: a closed window is not placed.
+        if (!context.desktop.IsWindow(w.handle) ||
+            !inventory::PozisyonHesaplaV2(context.desktop, current, w.handle, w.title)) {
             WriteLine(context.err, u"closed before it was placed: " + w.title);
             continue;
         }

@@ -309,26 +309,31 @@ TEST_F(CommandFixture, ApplySaysWhenTheSystemRefusesAWindow) {
 // A window that closes between the listing and its placement is named, so that a script that
 // gets "nothing matched" learns why.
 TEST_F(CommandFixture, ApplySaysWhenAWindowClosesBeforeItIsPlaced) {
-    Add(u"Brief", u"brief.exe", {0, 0, 100, 100});
+    const auto brief = Add(u"Brief", u"brief.exe", {0, 0, 100, 100});
+    // Another program's window of that title, which --exe does not choose.
+    const auto other = Add(u"Brief", u"other.exe", {30, 30, 130, 130});
     struct ClosingSource final : cli::WindowSource {
         FakeWindowSource& listed;
         FakeDesktop& desktop;
-        ClosingSource(FakeWindowSource& l, FakeDesktop& d) : listed(l), desktop(d) {}
+        inventory::WindowHandle closes;
+        ClosingSource(FakeWindowSource& l, FakeDesktop& d, inventory::WindowHandle c)
+            : listed(l), desktop(d), closes(c) {}
         std::vector<cli::ListedWindow> ListWindows() override {
             std::vector<cli::ListedWindow> windows = listed.ListWindows();
-            for (const cli::ListedWindow& w : windows)
-                desktop.Close(w.handle);
+            desktop.Close(closes);
             return windows;
         }
         bool RefusesPlacement(inventory::WindowHandle) override { return false; }
-    } closing(windows, desktop);
+    } closing(windows, desktop, brief);
     cli::CommandContext closingContext{desktop, closing,          files,         out,
                                        err,     context.defaults, u"Panewright", context.nowMs};
-    EXPECT_EQ(cli::RunCommandLine(Args({u"apply", u"--title", u"Brief", u"--left", u"5"}),
-                                  closingContext),
+    EXPECT_EQ(cli::RunCommandLine(
+                  Args({u"apply", u"--exe", u"brief.exe", u"--title", u"Brief", u"--left", u"5"}),
+                  closingContext),
               cli::kExitNothingMatched);
     EXPECT_EQ(err.text, "closed before it was placed: Brief\r\n");
     EXPECT_TRUE(out.text.empty());
+    EXPECT_EQ(desktop.Get(other).rect, (Rect{30, 30, 130, 130})) << "the other program's window";
 }
 
 TEST_F(CommandFixture, ListShowsTheRowsAndCsvIsTheLayoutFile) {
