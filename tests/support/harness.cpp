@@ -205,10 +205,17 @@ FixtureProcess::FixtureProcess(const FixtureOptions& options, bool waitForWindow
         arguments.push_back(L"--hang-after");
         arguments.push_back(std::to_wstring(options.hangAfterMs));
     }
-    process_ =
-        ChildProcess::Start(options.exePath.empty() ? DefaultPath() : options.exePath, arguments);
+    const std::wstring exe = options.exePath.empty() ? DefaultPath() : options.exePath;
+    process_ = ChildProcess::Start(exe, arguments);
     if (waitForWindow) {
         window_ = process_.waitForWindow(options.title);
+        // Now and then Wine's loader dies while a process starts ("Inconsistency detected by
+        // ld.so"), before the program has run at all: a fixture that ended without showing its
+        // window is started once more.
+        if (window_ == nullptr && !process_.running()) {
+            process_ = ChildProcess::Start(exe, arguments);
+            window_ = process_.waitForWindow(options.title);
+        }
         if (window_ == nullptr)
             throw std::runtime_error("the fixture window did not appear");
     }
