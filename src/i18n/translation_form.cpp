@@ -299,10 +299,8 @@ void TTranslateForm::FormCreate() {
     ::SetWindowTextW(label2_, win32::W(Translate(u"Translated by:")).c_str());
     ::SetWindowTextW(button1_, win32::W(Translate(u"OK")).c_str());
     ::SetWindowTextW(label3_, win32::W(Translate(u"Contribute to Translation")).c_str());
-    ::ModifyMenuW(popupMenu1_.get(), kCopy1Id, MF_BYCOMMAND | MF_STRING, kCopy1Id,
-                  win32::W(Translate(u"Copy")).c_str());
-    ::ModifyMenuW(popupMenu1_.get(), kSelectAll1Id, MF_BYCOMMAND | MF_STRING, kSelectAll1Id,
-                  win32::W(Translate(u"Select All")).c_str());
+    ui::SetMenuCaption(popupMenu1_.get(), kCopy1Id, win32::W(Translate(u"Copy")));
+    ui::SetMenuCaption(popupMenu1_.get(), kSelectAll1Id, win32::W(Translate(u"Select All")));
 
     for (const std::u16string& item : ChooserItems(options_.language->LanguageFiles))
         ::SendMessageW(comboBox1_, CB_ADDSTRING, 0,

@@ -86,6 +86,15 @@ bool IsMenuEnabled(HMENU menu, UINT id) {
     return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
+void SetMenuCaption(HMENU menu, UINT id, const std::wstring& caption) {
+    std::wstring text = caption;
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = text.data();
+    ::SetMenuItemInfoW(menu, id, FALSE, &item);
+}
+
 bool HasMenuItem(HMENU menu, UINT id) {
     return menu != nullptr && ::GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1);
 }

@@ -46,6 +46,8 @@ bool IsMenuEnabled(HMENU menu, UINT id);
 bool HasMenuItem(HMENU menu, UINT id);
 // The item's caption without its shortcut text.
 std::wstring MenuCaption(HMENU menu, UINT id);
+// Gives the item another caption and keeps its picture, which ModifyMenu would drop.
+void SetMenuCaption(HMENU menu, UINT id, const std::wstring& caption);
 
 // Releases the icon bitmaps that BuildPopupMenu attached to a menu and its submenus.
 void DestroyMenuIcons(HMENU menu);

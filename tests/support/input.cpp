@@ -22,6 +22,30 @@ void Send(std::vector<INPUT>& inputs) {
     WaitUntil([] { return false; }, 150);
 }
 
+void ClickAt(POINT screen, DWORD down, DWORD up) {
+    // The position travels with the clicks, so they cannot land where the cursor was before.
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs(3);
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = ::MulDiv(screen.x, 65535, width - 1);
+        input.mi.dy = ::MulDiv(screen.y, 65535, height - 1);
+        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    }
+    inputs[1].mi.dwFlags |= down;
+    inputs[2].mi.dwFlags |= up;
+    Send(inputs);
+}
+
+POINT ScreenCentre(HWND window) {
+    RECT r;
+    ::GetClientRect(window, &r);
+    POINT centre{r.right / 2, r.bottom / 2};
+    ::ClientToScreen(window, &centre);
+    return centre;
+}
+
 } // namespace
 
 void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
@@ -51,19 +75,7 @@ void TypeText(const wchar_t* text) {
 }
 
 void ClickAt(POINT screen) {
-    // The position travels with the clicks, so they cannot land where the cursor was before.
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    std::vector<INPUT> inputs(3);
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = ::MulDiv(screen.x, 65535, width - 1);
-        input.mi.dy = ::MulDiv(screen.y, 65535, height - 1);
-        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    }
-    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-    Send(inputs);
+    ClickAt(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 }
 
 void ClickIn(HWND window, POINT client) {
@@ -72,9 +84,11 @@ void ClickIn(HWND window, POINT client) {
 }
 
 void ClickCentre(HWND window) {
-    RECT r;
-    ::GetClientRect(window, &r);
-    ClickIn(window, {r.right / 2, r.bottom / 2});
+    ClickAt(ScreenCentre(window));
+}
+
+void RightClickCentre(HWND window) {
+    ClickAt(ScreenCentre(window), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
 void FocusControl(HWND top, HWND focus) {

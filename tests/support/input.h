@@ -18,6 +18,8 @@ void ClickAt(POINT screen);
 // A left click at a point of `window`'s client area (its centre when omitted).
 void ClickIn(HWND window, POINT client);
 void ClickCentre(HWND window);
+// A right click at the centre of `window`'s client area.
+void RightClickCentre(HWND window);
 // Brings the window to the front and gives `focus` the keyboard.
 void FocusControl(HWND top, HWND focus);
 

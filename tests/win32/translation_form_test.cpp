@@ -3,6 +3,7 @@
 #include "i18n/pictures.h"
 #include "i18n/translation_form.h"
 #include "support/harness.h"
+#include "support/input.h"
 #include "support/modal.h"
 #include "support/png.h"
 #include "support/screenshot.h"
@@ -422,6 +423,43 @@ TEST(TranslateForm, FollowsADpiChange) {
     ::RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     testing_support::SaveScreenshotPng(form.hwnd(),
                                        testing_support::ScreenshotPath(L"chooser_144dpi"));
+}
+
+} // namespace
+
+namespace {
+
+// A right click into the credit box opens its menu, whose "Copy" shows its picture once the
+// captions are translated.
+TEST(TranslateForm, ARightClickInTheCreditBoxOpensItsMenuWithCopysPicture) {
+    ChooserFixture fixture(u"German");
+    TTranslateForm form(fixture.options());
+    form.Create(nullptr);
+    MENUITEMINFOW copy{};
+    copy.cbSize = sizeof(copy);
+    copy.fMask = MIIM_BITMAP;
+    ASSERT_TRUE(::GetMenuItemInfoW(form.PopupMenu1(), 0, TRUE, &copy));
+    EXPECT_NE(copy.hbmpItem, nullptr);
+
+    ::ShowWindow(form.hwnd(), SW_SHOW);
+    ::SetForegroundWindow(form.hwnd());
+    HWND edit = ::FindWindowExW(form.hwnd(), nullptr, L"RICHEDIT50W", nullptr);
+    ASSERT_NE(edit, nullptr);
+    static bool opened = false;
+    opened = false;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND menu = ::FindWindowW(L"#32768", nullptr);
+        if (opened || menu == nullptr || !::IsWindowVisible(menu))
+            return;
+        opened = true;
+        testing_support::SaveScreenshotPng(
+            ::GetDesktopWindow(), testing_support::ScreenshotPath(L"chooser_credit_menu"), false);
+        PressKey(VK_ESCAPE);
+    });
+    testing_support::RightClickCentre(edit);
+    testing_support::WaitUntil([] { return opened; }, 3000);
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(opened);
 }
 
 } // namespace
