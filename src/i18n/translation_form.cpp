@@ -283,6 +283,7 @@ void TTranslateForm::applyDpi() {
         ::SendMessageW(button1_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
     }
     buttonImages_ = std::move(buttonImages);
+    englishFlag_.reset(ui::LoadIconAtSize(IDI_FLAG, picture));
     const win32::UniqueIcon copy(ui::LoadIconAtSize(IDI_COPY, picture));
     win32::UniqueBitmap copyPicture(ui::BitmapFromIcon(copy.get(), picture));
     MENUITEMINFOW item{};
@@ -432,8 +433,7 @@ void TTranslateForm::drawItem(const DRAWITEMSTRUCT& item) {
     const std::u16string_view name = PictureForLanguage(win32::U16(text));
     if (name == kEnglishPicture) {
         // The program's own picture, as in the main window's "Help" menu.
-        const win32::UniqueIcon flag(ui::LoadIconAtSize(IDI_FLAG, picture));
-        ::DrawIconEx(dc, item.rcItem.left, item.rcItem.top, flag.get(), picture, picture, 0,
+        ::DrawIconEx(dc, item.rcItem.left, item.rcItem.top, englishFlag_.get(), picture, picture, 0,
                      nullptr, DI_NORMAL);
     } else {
         DrawPicture(dc, name, item.rcItem.left, item.rcItem.top, picture);

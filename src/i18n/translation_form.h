@@ -98,6 +98,7 @@ private:
     win32::UniqueFont linkFont_;
     win32::UniqueImageList buttonImages_;
     win32::UniqueBitmap copyPicture_;
+    win32::UniqueIcon englishFlag_; // at the window's DPI
     std::wstring initialLanguage_;
 };
 

@@ -20,6 +20,7 @@ constexpr int kLabel2Id = 2;
 constexpr int kLabel3Id = 3;
 constexpr int kClientWidth96 = 525;
 constexpr int kClientHeight96 = 326;
+constexpr int kChoicePicture96 = 32; // the like and dislike pictures
 
 std::wstring T(std::u16string_view english) {
     return win32::W(i18n::Translate(english));
@@ -116,6 +117,8 @@ void TFeedbackForm::onDpiChanged() {
 
 void TFeedbackForm::makePictures() {
     ui::SetButtonIcon(bitBtn1_, sendIcon_, ui::LoadIconAtSize(IDI_FEEDBACK, scale(16)));
+    likeIcon_.reset(ui::LoadIconAtSize(IDI_LIKE, scale(kChoicePicture96)));
+    dislikeIcon_.reset(ui::LoadIconAtSize(IDI_DISLIKE, scale(kChoicePicture96)));
     makeFonts();
 }
 
@@ -179,11 +182,10 @@ void TFeedbackForm::drawChoice(const DRAWITEMSTRUCT& item) const {
     ::FillRect(item.hDC, &box, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
     ::DrawEdge(item.hDC, &box, selected ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     const int margin = scale(4);
-    const int glyph = scale(32);
+    const int glyph = scale(kChoicePicture96);
     const int top = (box.top + box.bottom - glyph) / 2;
-    const win32::UniqueIcon picture(ui::LoadIconAtSize(like ? IDI_LIKE : IDI_DISLIKE, glyph));
-    ::DrawIconEx(item.hDC, box.left + margin, top, picture.get(), glyph, glyph, 0, nullptr,
-                 DI_NORMAL);
+    ::DrawIconEx(item.hDC, box.left + margin, top, (like ? likeIcon_ : dislikeIcon_).get(), glyph,
+                 glyph, 0, nullptr, DI_NORMAL);
     const std::wstring caption = ui::GetText(item.hwndItem);
     RECT text{box.left + margin * 2 + glyph, box.top, box.right - margin, box.bottom};
     ::SetBkMode(item.hDC, TRANSPARENT);

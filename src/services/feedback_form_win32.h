@@ -71,6 +71,8 @@ private:
     win32::UniqueFont font13_;
     win32::UniqueFont bold13_;
     win32::UniqueIcon sendIcon_;
+    win32::UniqueIcon likeIcon_; // at the window's DPI
+    win32::UniqueIcon dislikeIcon_;
 };
 
 } // namespace services
