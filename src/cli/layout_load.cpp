@@ -87,6 +87,14 @@ const std::vector<ListedWindow>& LayoutLoad::listing() {
     return listed_;
 }
 
+inventory::WindowHandle LayoutLoad::unclaimedWithTitle(const std::vector<ListedWindow>& listed,
+                                                       std::u16string_view title) const {
+    for (const ListedWindow& w : listed)
+        if (!claimed_.count(w.handle) && SameTitle(w.title, title))
+            return w.handle;
+    return 0;
+}
+
 inventory::WindowHandle LayoutLoad::findByProgram(const layout::LayoutRecord& record,
                                                   const std::vector<ListedWindow>& listed) const {
     if (record.filename.empty())
@@ -140,9 +148,7 @@ bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
         // lookup by program a line finds only what the system names, as it always did.
         inventory::WindowHandle handle = 0;
         if (exact != 0 && settings_.findByProgram && claimed_.count(exact)) {
-            for (const ListedWindow& w : listing())
-                if (handle == 0 && !claimed_.count(w.handle) && SameTitle(w.title, record.title))
-                    handle = w.handle;
+            handle = unclaimedWithTitle(listing(), record.title);
             if (handle != 0)
                 exact = handle;
         }
@@ -226,10 +232,7 @@ bool LayoutLoad::Tick() {
         // hidden long before it shows it, and place it itself on showing.
         // A window an earlier line has placed is that line's, also when two started copies
         // of one program show windows of one title.
-        inventory::WindowHandle window = 0;
-        for (const ListedWindow& w : listed)
-            if (window == 0 && !claimed_.count(w.handle) && SameTitle(w.title, record.title))
-                window = w.handle;
+        inventory::WindowHandle window = unclaimedWithTitle(listed, record.title);
         if (window == 0)
             window = findByProgram(record, listed);
         if (window == 0) {

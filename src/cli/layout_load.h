@@ -102,6 +102,9 @@ private:
     // The line's window by the program rule, or 0.
     inventory::WindowHandle findByProgram(const layout::LayoutRecord& record,
                                           const std::vector<ListedWindow>& listed) const;
+    // The first listed window of the title that no line has placed yet, or 0.
+    inventory::WindowHandle unclaimedWithTitle(const std::vector<ListedWindow>& listed,
+                                               std::u16string_view title) const;
     const std::vector<ListedWindow>& listing();
     bool place(inventory::WindowHandle window, const layout::LayoutRecord& record, bool twice);
 
