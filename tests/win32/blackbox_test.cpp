@@ -16,18 +16,9 @@ using testing_support::TempDir;
 
 constexpr wchar_t kCaption[] = L"ZELTANA - Panewright";
 
-// A copy of the program in a folder of its own, so that its files never mix with the build's.
-std::wstring CopyProgram(const TempDir& dir) {
-    const std::wstring target = dir.path() + L"panewright.exe";
-    if (!::CopyFileW((testing_support::BinaryDir() + L"panewright.exe").c_str(), target.c_str(),
-                     FALSE))
-        throw std::runtime_error("cannot copy panewright.exe");
-    return target;
-}
-
 TEST(BlackBox, ShowsTheMainWindowAndASecondInstanceRunsBesideIt) {
     TempDir dir;
-    const std::wstring exe = CopyProgram(dir);
+    const std::wstring exe = testing_support::CopyProgramTo(dir.path());
     ChildProcess first = ChildProcess::Start(exe, {});
     HWND firstWindow = first.waitForWindow(kCaption);
     ASSERT_NE(firstWindow, nullptr) << "no main window captioned "
@@ -78,7 +69,7 @@ HWND FindOtherWindow(const wchar_t* caption, DWORD exceptPid) {
 
 TEST(BlackBox, ResetToDefaultsRestartsWithoutSettingsAndKeepsTheMemory) {
     TempDir dir;
-    const std::wstring exe = CopyProgram(dir);
+    const std::wstring exe = testing_support::CopyProgramTo(dir.path());
     testing_support::WriteFileBytes(dir.path() + L"settings.ini",
                                     "[Settings]\r\nResizeForcibly=OFF\r\n");
     testing_support::WriteFileBytes(dir.path() + L"memory.csv", "\xEF\xBB\xBF");
