@@ -2,6 +2,7 @@
 #include "i18n/language_win32.h"
 #include "support/app_form.h"
 #include "support/harness.h"
+#include "support/input.h"
 #include "support/modal.h"
 #include "win32/text.h"
 
@@ -139,9 +140,11 @@ testing_support::DialogContent WarningOfApplyWithNothingSelected(const std::stri
         program.terminate();
         return warning;
     }
-    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(app::ids::Removefromlist1, 0), 0);
+    // As a user: the list has the focus at start, Delete removes the row, then a click on "Apply".
+    ::SetForegroundWindow(window);
+    testing_support::PressKey(VK_DELETE);
     EXPECT_TRUE(testing_support::WaitUntil([&] { return selected() == 0; }, 10000));
-    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(app::ids::Button1, BN_CLICKED), 0);
+    testing_support::ClickCentre(::GetDlgItem(window, app::ids::Button1));
     HWND dialog = nullptr;
     if (testing_support::WaitUntil(
             [&] {
