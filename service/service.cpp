@@ -1,19 +1,14 @@
 #include "service.h"
 
-#include <httplib.h>
 #include <sqlite3.h>
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <memory>
-#include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iostream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 namespace refservice {
 namespace {
@@ -32,6 +27,14 @@ int ParsePort(std::string_view name, std::string_view value) {
     if (ec != std::errc{} || end != value.data() + value.size() || port < -1 || port > 65535)
         throw std::runtime_error("bad port for " + std::string(name) + ": " + std::string(value));
     return port;
+}
+
+int ParseCount(std::string_view name, std::string_view value, int least, int most) {
+    int count = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (ec != std::errc{} || end != value.data() + value.size() || count < least || count > most)
+        throw std::runtime_error("bad number for " + std::string(name) + ": " + std::string(value));
+    return count;
 }
 
 bool ParseSwitch(std::string_view name, std::string_view value) {
@@ -102,12 +105,6 @@ std::string UtcNow() {
     return buffer;
 }
 
-void Answer(httplib::Response& res, int status, const std::string& body) {
-    res.status = status;
-    // Text types are compressed with gzip whenever the client accepts it.
-    res.set_content(body, "text/plain; charset=utf-8");
-}
-
 } // namespace
 
 Config ParseConfig(std::string_view text) {
@@ -150,6 +147,10 @@ Config ParseConfig(std::string_view text) {
             config.database = value;
         else if (name == "ports_file")
             config.portsFile = value;
+        else if (name == "request_timeout")
+            config.requestTimeoutMs = ParseCount(name, value, 1, 3600) * 1000;
+        else if (name == "max_connections")
+            config.maxConnections = ParseCount(name, value, 1, 1000000);
         else if (name == "test_readback")
             config.testReadback = ParseSwitch(name, value);
         else
@@ -197,18 +198,83 @@ std::string CheckAnswer(const Config& config, std::string_view clientVersion) {
            "</important>\r\n";
 }
 
+std::string_view StatusText(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad request";
+    case 404:
+        return "Not found";
+    case 405:
+        return "Method not allowed";
+    case 408:
+        return "Request timed out";
+    case 413:
+        return "Request body too large";
+    case 415:
+        return "Content encoding not supported";
+    case 431:
+        return "Request header too large";
+    case 500:
+        return "Internal error";
+    case 503:
+        return "Too busy";
+    default:
+        return "Error";
+    }
+}
+
+std::string AccessLogLine(std::string_view time, std::string_view client, std::string_view method,
+                          std::string_view target, int status, std::size_t bytes,
+                          double durationMs) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    static constexpr std::size_t kMaxPathLength = 200;
+    const std::string_view path = target.substr(0, target.find('?'));
+    std::string line;
+    line.reserve(64 + time.size() + client.size() + method.size() + kMaxPathLength);
+    line.append(time).append(" ").append(client).append(" ");
+    auto appendClean = [&line](std::string_view text, std::size_t most) {
+        if (text.empty())
+            line.push_back('-');
+        for (std::size_t i = 0; i < text.size() && i < most; ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if (b > 0x20 && b < 0x7F && b != '%') {
+                line.push_back(static_cast<char>(b));
+            } else {
+                line.push_back('%');
+                line.push_back(kDigits[b >> 4]);
+                line.push_back(kDigits[b & 15]);
+            }
+        }
+        if (text.size() > most)
+            line.append("...");
+    };
+    appendClean(method, 16);
+    line.push_back(' ');
+    appendClean(path, kMaxPathLength);
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " %d %zu %.1fms\n", status, bytes, durationMs);
+    return line + tail;
+}
+
 struct FeedbackStore::Impl {
     sqlite3* db = nullptr;
     std::mutex mutex;
 };
 
-FeedbackStore::FeedbackStore(const std::string& path) : impl_(new Impl) {
+FeedbackStore::FeedbackStore(const std::string& path, int busyTimeoutMs) : impl_(new Impl) {
     if (sqlite3_open(path.c_str(), &impl_->db) != SQLITE_OK) {
         const std::string message = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
         sqlite3_close(impl_->db);
         delete impl_;
         throw std::runtime_error("cannot open " + path + ": " + message);
     }
+    // A writer waits for another connection's lock instead of failing at once, and with the
+    // write-ahead log readers never block it. A file system without shared memory keeps the
+    // rollback journal, which only costs speed.
+    sqlite3_busy_timeout(impl_->db, busyTimeoutMs);
+    sqlite3_exec(impl_->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     char* error = nullptr;
     if (sqlite3_exec(impl_->db,
                      "CREATE TABLE IF NOT EXISTS feedback ("
@@ -231,34 +297,54 @@ FeedbackStore::~FeedbackStore() {
 }
 
 void FeedbackStore::Add(const Fields& fields) {
-    std::string names;
-    for (const auto& field : fields)
-        names += (names.empty() ? "" : ",") + field.first;
+    AddAll({&fields});
+}
+
+void FeedbackStore::AddAll(const std::vector<const Fields*>& batch) {
     const std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(impl_->db,
+    sqlite3* db = impl_->db;
+    auto fail = [db](bool rollBack) {
+        const std::string message = sqlite3_errmsg(db);
+        if (rollBack)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw std::runtime_error(message);
+    };
+    // IMMEDIATE takes the write lock up front, so waiting for it is the busy time-out's job and
+    // no statement inside the transaction can fail on a lock.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(false);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
                            "INSERT INTO feedback (received, fields, appname, version, feedback,"
                            " email) VALUES (?, ?, ?, ?, ?, ?)",
-                           -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(impl_->db));
+                           -1, &raw, nullptr) != SQLITE_OK)
+        fail(true);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     auto bind = [&](int index, const std::string* value) {
         if (value)
-            sqlite3_bind_text(statement, index, value->c_str(), static_cast<int>(value->size()),
+            sqlite3_bind_text(raw, index, value->c_str(), static_cast<int>(value->size()),
                               SQLITE_TRANSIENT);
         else
-            sqlite3_bind_null(statement, index);
+            sqlite3_bind_null(raw, index);
     };
     const std::string received = UtcNow();
-    bind(1, &received);
-    bind(2, &names);
-    bind(3, Find(fields, "appname"));
-    bind(4, Find(fields, "version"));
-    bind(5, Find(fields, "feedback"));
-    bind(6, Find(fields, "email"));
-    const int rc = sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(impl_->db));
+    for (const Fields* fields : batch) {
+        std::string names;
+        for (const auto& field : *fields)
+            names += (names.empty() ? "" : ",") + field.first;
+        sqlite3_reset(raw);
+        bind(1, &received);
+        bind(2, &names);
+        bind(3, Find(*fields, "appname"));
+        bind(4, Find(*fields, "version"));
+        bind(5, Find(*fields, "feedback"));
+        bind(6, Find(*fields, "email"));
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            fail(true);
+    }
+    sqlite3_reset(raw);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(true);
 }
 
 Fields FeedbackStore::Last() {
@@ -284,113 +370,6 @@ Fields FeedbackStore::Last() {
     }
     sqlite3_finalize(statement);
     return fields;
-}
-
-namespace {
-
-void Route(httplib::Server& server, const Config& config, FeedbackStore& store) {
-    server.Post("/php/check2.php", [&config](const httplib::Request& req, httplib::Response& res) {
-        const Fields fields = ParseForm(req.body);
-        const std::string* cmd = Find(fields, "cmd");
-        const std::string* version = Find(fields, "version");
-        if (!cmd || *cmd != "check" || !version) {
-            Answer(res, 200, "ERROR: not an update check\r\n");
-            return;
-        }
-        Answer(res, 200, CheckAnswer(config, *version));
-    });
-    server.Post("/php/feedback.php", [&store](const httplib::Request& req, httplib::Response& res) {
-        const Fields fields = ParseForm(req.body);
-        const std::string* cmd = Find(fields, "cmd");
-        const std::string* feedback = Find(fields, "feedback");
-        if (!cmd || *cmd != "feedback" || !feedback || feedback->empty()) {
-            Answer(res, 200, "ERROR: no feedback\r\n");
-            return;
-        }
-        try {
-            store.Add(fields);
-        } catch (const std::exception& e) {
-            std::cerr << "feedback not stored: " << e.what() << "\n";
-            Answer(res, 500, "ERROR: not stored\r\n");
-            return;
-        }
-        Answer(res, 200, "OK");
-    });
-    if (config.testReadback) {
-        server.Post("/test/last-feedback",
-                    [&store](const httplib::Request&, httplib::Response& res) {
-                        Answer(res, 200, EncodeForm(store.Last()));
-                    });
-    }
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        // A route that answered with an error of its own keeps its answer.
-        if (!res.body.empty())
-            return;
-        Answer(res, res.status, "Not found: " + std::to_string(res.status) + "\r\n");
-    });
-    server.set_payload_max_length(1024 * 1024);
-}
-
-int Bind(httplib::Server& server, const std::string& host, int port) {
-    if (port == -1)
-        return server.bind_to_any_port(host);
-    return server.bind_to_port(host, port) ? port : -1;
-}
-
-} // namespace
-
-int Run(const Config& config) {
-    FeedbackStore store(config.database);
-    httplib::Server plain;
-    std::unique_ptr<httplib::SSLServer> secure;
-    int httpPort = 0;
-    int httpsPort = 0;
-    if (config.httpPort != 0) {
-        Route(plain, config, store);
-        httpPort = Bind(plain, config.bind, config.httpPort);
-        if (httpPort <= 0) {
-            std::cerr << "cannot listen for http on " << config.bind << "\n";
-            return 1;
-        }
-    }
-    if (config.httpsPort != 0) {
-        secure = std::make_unique<httplib::SSLServer>(config.cert.c_str(), config.key.c_str());
-        if (!secure->is_valid()) {
-            std::cerr << "cannot use the certificate " << config.cert << " and key " << config.key
-                      << "\n";
-            return 1;
-        }
-        Route(*secure, config, store);
-        httpsPort = Bind(*secure, config.bind, config.httpsPort);
-        if (httpsPort <= 0) {
-            std::cerr << "cannot listen for https on " << config.bind << "\n";
-            return 1;
-        }
-    }
-    if (httpPort == 0 && httpsPort == 0) {
-        std::cerr << "neither http_port nor https_port is set\n";
-        return 1;
-    }
-    if (!config.portsFile.empty()) {
-        const std::string temporary = config.portsFile + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::trunc);
-            out << "http_port=" << httpPort << "\nhttps_port=" << httpsPort << "\n";
-            if (!out)
-                return 1;
-        }
-        std::rename(temporary.c_str(), config.portsFile.c_str());
-    }
-    std::cout << "listening on " << config.bind << ": http " << httpPort << ", https " << httpsPort
-              << std::endl;
-    std::thread secureThread;
-    if (secure)
-        secureThread = std::thread([&] { secure->listen_after_bind(); });
-    if (httpPort != 0)
-        plain.listen_after_bind();
-    if (secureThread.joinable())
-        secureThread.join();
-    return 0;
 }
 
 } // namespace refservice

@@ -2,7 +2,9 @@
 // feedback message in SQLite.
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,13 +25,21 @@ struct Config {
     std::string key;      // PEM private key for https
     std::string database = "feedback.sqlite";
     std::string portsFile; // when set, the bound ports are written here once listening
+    // A client has this long for its whole request (TLS handshake, head and body), and again
+    // for taking the answer; a kept-alive connection idles at most this long.
+    int requestTimeoutMs = 10000;
+    // Connections beyond this are closed at once; each costs a socket and its buffers, never a
+    // thread.
+    int maxConnections = 1024;
+    // How long a feedback waits for a database that another connection holds locked.
+    int busyTimeoutMs = 5000;
     // Answers POST /test/last-feedback with the last stored message. Only for tests: it would
     // hand stored e-mail addresses to anyone who asks.
     bool testReadback = false;
 };
 
 // "name = value" lines; "#" starts a comment line. Throws std::runtime_error on an unknown
-// name or a bad number.
+// name or a bad number. request_timeout is in seconds.
 Config ParseConfig(std::string_view text);
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -41,15 +51,35 @@ std::string EncodeForm(const Fields& fields);
 // The six tagged lines of the check answer for a client running clientVersion.
 std::string CheckAnswer(const Config& config, std::string_view clientVersion);
 
+// The limits of one request, whatever the configuration says. The longest feedback the program
+// sends (10,000 characters of a three-byte script, url-encoded) is about 90 KB.
+inline constexpr std::size_t kMaxHeadBytes = 16 * 1024; // request line and header fields
+inline constexpr std::size_t kMaxHeaderLines = 100;
+inline constexpr std::size_t kMaxBodyBytes = 128 * 1024;
+inline constexpr int kMaxRequestsPerConnection = 100;
+
+// The short text that answers an error status, such as "Not found" for 404.
+std::string_view StatusText(int status);
+
+// One access-log line: "time client method path status bytes duration"; the path loses its
+// query and every byte outside printable ASCII, so no form content and no forged line gets in.
+std::string AccessLogLine(std::string_view time, std::string_view client, std::string_view method,
+                          std::string_view target, int status, std::size_t bytes,
+                          double durationMs);
+
 class FeedbackStore {
 public:
-    explicit FeedbackStore(const std::string& path);
+    // Waits up to busyTimeoutMs for a database that another connection holds locked.
+    explicit FeedbackStore(const std::string& path, int busyTimeoutMs = 5000);
     ~FeedbackStore();
     FeedbackStore(const FeedbackStore&) = delete;
     FeedbackStore& operator=(const FeedbackStore&) = delete;
 
     // Stores one message; the fields as received (names in order, email absent or present).
+    // Throws std::runtime_error when the write failed.
     void Add(const Fields& fields);
+    // Stores the messages in one transaction: all of them or, on an error, none.
+    void AddAll(const std::vector<const Fields*>& batch);
     // The last message as form fields: "fields" (the received names, comma-separated) and each
     // stored value; empty when there is none.
     Fields Last();

@@ -1,17 +1,45 @@
-// The reference service on its own: its formats, its store, and a live listener on loopback.
+// The reference service on its own: its formats, its store, and live listeners on loopback,
+// tried as slow, broken and hostile clients would try them.
 #include "service.h"
 
 #include <httplib.h>
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
 using refservice::Fields;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr const char* kForm = "application/x-www-form-urlencoded";
 
 TEST(ReferenceService, ReadsFormsAsBrowsersSendThem) {
     EXPECT_EQ(refservice::ParseForm("cmd=feedback&feedback=a%26b%3Dc%2Bd+e&email="),
@@ -36,15 +64,21 @@ TEST(ReferenceService, AnswersTheCheckWithSixTaggedLines) {
 TEST(ReferenceService, ReadsItsConfiguration) {
     const auto config = refservice::ParseConfig(
         "# comment\nversion = 3.5\r\nurl=https://x/\nhttp_port = -1\nhttps_port=0\n"
-        "test_readback = on\n");
+        "test_readback = on\nrequest_timeout = 4\nmax_connections = 50\n");
     EXPECT_EQ(config.version, "3.5");
     EXPECT_EQ(config.url, "https://x/");
     EXPECT_EQ(config.httpPort, -1);
     EXPECT_EQ(config.httpsPort, 0);
     EXPECT_TRUE(config.testReadback);
-    EXPECT_THROW(refservice::ParseConfig("colour = blue\n"), std::runtime_error);
-    EXPECT_THROW(refservice::ParseConfig("http_port = 99999\n"), std::runtime_error);
-    EXPECT_THROW(refservice::ParseConfig("just words\n"), std::runtime_error);
+    EXPECT_EQ(config.requestTimeoutMs, 4000);
+    EXPECT_EQ(config.maxConnections, 50);
+    const refservice::Config defaults = refservice::ParseConfig("");
+    EXPECT_EQ(defaults.requestTimeoutMs, 10000);
+    EXPECT_EQ(defaults.maxConnections, 1024);
+    for (const char* bad :
+         {"colour = blue\n", "http_port = 99999\n", "just words\n", "request_timeout = 0\n",
+          "request_timeout = 2s\n", "max_connections = -5\n"})
+        EXPECT_THROW(refservice::ParseConfig(bad), std::runtime_error) << bad;
 }
 
 TEST(ReferenceService, StoresFeedbackWithTheFieldsAsReceived) {
@@ -59,31 +93,236 @@ TEST(ReferenceService, StoresFeedbackWithTheFieldsAsReceived) {
     EXPECT_EQ(store.Last().back(), (std::pair<std::string, std::string>{"email", "a@b.cd"}));
 }
 
-// Starts a listener on a free loopback port for plain http and returns the port, 0 when it did
-// not start. The listener runs until the process ends, so its configuration must outlive the
-// test: it is never freed.
-int StartService(const std::string& name, const std::string& database) {
+TEST(ReferenceService, LogsNoFormContentAndNoForgedLine) {
+    EXPECT_EQ(
+        refservice::AccessLogLine("T", "127.0.0.1", "POST", "/php/feedback.php", 200, 2, 1.25),
+        "T 127.0.0.1 POST /php/feedback.php 200 2 1.2ms\n");
+    // The query goes; bytes that could end a line or fake a field are escaped.
+    EXPECT_EQ(
+        refservice::AccessLogLine("T", "::1", "GET", "/a b\n\x01%?email=me@x.org", 404, 11, 0),
+        "T ::1 GET /a%20b%0A%01%25 404 11 0.0ms\n");
+    EXPECT_EQ(refservice::AccessLogLine("T", "-", "", "", 400, 0, 3), "T - - - 400 0 3.0ms\n");
+    const std::string longPath = "/" + std::string(5000, 'a');
+    EXPECT_LT(refservice::AccessLogLine("T", "c", "GET", longPath, 404, 0, 0).size(), 300u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live listeners.
+
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + name;
+}
+
+// Waits for the ports file a listener writes once it listens; 0 when none came in time.
+int WaitForHttpPort(const std::string& portsFile) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        std::ifstream in(portsFile);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("http_port=", 0) == 0)
+                return std::stoi(line.substr(10));
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return 0;
+}
+
+// Starts a listener on a free loopback port for plain http in this process and returns the
+// port, 0 when it did not start. The listener runs until the process ends, so its configuration
+// must outlive the test: it is never freed.
+int StartService(const std::string& name, const std::string& database,
+                 const std::function<void(refservice::Config&)>& adjust = {}) {
     refservice::Config& config = *new refservice::Config;
     config.version = "3.4";
     config.httpPort = -1;
     config.httpsPort = 0;
     config.database = database;
     config.testReadback = true;
-    const std::string portsFile = ::testing::TempDir() + name + "-ports.txt";
-    std::remove(portsFile.c_str());
-    config.portsFile = portsFile;
+    config.portsFile = TempPath(name + "-ports.txt");
+    std::remove(config.portsFile.c_str());
+    if (adjust)
+        adjust(config);
     std::thread server([&config] { refservice::Run(config); });
     server.detach();
-    int port = 0;
-    for (int i = 0; i < 200 && port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::ifstream in(portsFile);
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("http_port=", 0) == 0)
-                port = std::stoi(line.substr(10));
+    return WaitForHttpPort(config.portsFile);
+}
+
+std::string FreshDatabase(const std::string& name) {
+    const std::string path = TempPath(name + ".sqlite");
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
+    return path;
+}
+
+// The service program as its own process, so that its memory is its own; its standard output
+// goes to a file.
+class ServiceProcess {
+public:
+    explicit ServiceProcess(const std::string& name)
+        : database_(FreshDatabase(name)), log_(TempPath(name + ".log")) {
+        const std::string portsFile = TempPath(name + "-ports.txt");
+        const std::string configFile = TempPath(name + ".conf");
+        std::remove(portsFile.c_str());
+        std::ofstream(configFile) << "version = 3.4\nbind = 127.0.0.1\nhttp_port = -1\n"
+                                     "https_port = 0\ndatabase = "
+                                  << database_ << "\nports_file = " << portsFile << "\n";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::string program = PANEWRIGHT_SERVICE_BINARY;
+        char* argv[] = {program.data(), const_cast<char*>(configFile.c_str()), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (pid_ != 0)
+            port_ = WaitForHttpPort(portsFile);
     }
-    return port;
+    ~ServiceProcess() {
+        if (pid_ != 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    int port() const { return port_; }
+    const std::string& database() const { return database_; }
+    const std::string& log() const { return log_; }
+
+    // The process's peak resident memory so far, in KiB; -1 when unknown.
+    long PeakKiB() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::stol(line.substr(6));
+        return -1;
+    }
+
+private:
+    std::string database_;
+    std::string log_;
+    pid_t pid_ = 0;
+    int port_ = 0;
+};
+
+long CountRows(const std::string& database) {
+    sqlite3* db = nullptr;
+    long count = -1;
+    if (sqlite3_open(database.c_str(), &db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM feedback", -1, &statement, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// A raw loopback connection, for requests no ordinary client would send.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawConnection() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    bool closed() const { return closed_; }
+    const std::string& received() const { return received_; }
+
+    // Sends what it can without waiting; false once the peer refuses more.
+    bool SendSome(std::string_view bytes, std::size_t& sent) {
+        const ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        sent += static_cast<std::size_t>(n);
+        return true;
+    }
+
+    // Reads what has arrived; notes when the peer has closed.
+    void Receive() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                received_.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                closed_ = true;
+            return;
+        }
+    }
+
+    // Sends request until the peer answers or has taken all of it, as an ordinary client does,
+    // and reads until the peer closes or the deadline passes; returns what came back.
+    std::string Exchange(std::string_view request, milliseconds timeout) {
+        const auto deadline = Clock::now() + timeout;
+        std::size_t sent = 0;
+        bool sending = true;
+        while (!closed_ && Clock::now() < deadline) {
+            pollfd p{fd_, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+            poll(&p, 1, 50);
+            if (p.revents & (POLLIN | POLLHUP | POLLERR))
+                Receive();
+            if (sending && (p.revents & POLLOUT))
+                sending = SendSome(request.substr(sent), sent) && sent < request.size();
+            if (sending && !received_.empty())
+                sending = false;
+            if (!sending && !finished_) {
+                shutdown(fd_, SHUT_WR);
+                finished_ = true;
+            }
+        }
+        return received_;
+    }
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+    bool closed_ = false;
+    bool finished_ = false;
+    std::string received_;
+};
+
+int StatusOf(const std::string& answer) {
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12)
+        return 0;
+    return std::stoi(answer.substr(9, 3));
+}
+
+std::string BodyOf(const std::string& answer) {
+    const std::size_t end = answer.find("\r\n\r\n");
+    return end == std::string::npos ? "" : answer.substr(end + 4);
+}
+
+std::string Post(std::string_view path, std::string_view body, std::string_view extraHeaders = "") {
+    return "POST " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+           std::string(extraHeaders) +
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
 }
 
 TEST(ReferenceService, ServesOverLoopbackWithGzip) {
@@ -95,56 +334,461 @@ TEST(ReferenceService, ServesOverLoopbackWithGzip) {
     httplib::Client client("127.0.0.1", port);
     client.set_decompress(false);
     const httplib::Headers gzip{{"Accept-Encoding", "gzip"}};
-    auto check = client.Post("/php/check2.php", gzip, "cmd=check&version=3.3",
-                             "application/x-www-form-urlencoded");
+    auto check = client.Post("/php/check2.php", gzip, "cmd=check&version=3.3", kForm);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->status, 200);
     EXPECT_EQ(check->get_header_value("Content-Encoding"), "gzip");
     EXPECT_EQ(check->body.substr(0, 2), std::string("\x1F\x8B"));
+    auto refusedGzip = client.Post("/php/check2.php", {{"Accept-Encoding", "gzip;q=0"}},
+                                   "cmd=check&version=3.3", kForm);
+    ASSERT_TRUE(refusedGzip);
+    EXPECT_EQ(refusedGzip->body, refservice::CheckAnswer(config, "3.3"));
 
     client.set_decompress(true);
-    auto plainCheck = client.Post("/php/check2.php", "cmd=check&version=3.3",
-                                  "application/x-www-form-urlencoded");
+    auto plainCheck = client.Post("/php/check2.php", "cmd=check&version=3.3", kForm);
     ASSERT_TRUE(plainCheck);
     EXPECT_EQ(plainCheck->body, refservice::CheckAnswer(config, "3.3"));
 
-    auto feedback =
-        client.Post("/php/feedback.php", "cmd=feedback&appname=A&version=3.3&feedback=Great+tool",
-                    "application/x-www-form-urlencoded");
+    auto feedback = client.Post("/php/feedback.php",
+                                "cmd=feedback&appname=A&version=3.3&feedback=Great+tool", kForm);
     ASSERT_TRUE(feedback);
     EXPECT_EQ(feedback->body, "OK");
-    auto empty = client.Post("/php/feedback.php",
-                             "cmd=feedback&feedback=", "application/x-www-form-urlencoded");
+    auto empty = client.Post("/php/feedback.php", "cmd=feedback&feedback=", kForm);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->body.rfind("ERROR", 0), 0u);
-    auto last = client.Post("/test/last-feedback", "", "application/x-www-form-urlencoded");
+    auto last = client.Post("/test/last-feedback", "", kForm);
     ASSERT_TRUE(last);
     EXPECT_EQ(refservice::ParseForm(last->body).front().second, "cmd,appname,version,feedback");
-    auto missing = client.Post("/nowhere", "", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->status, 404);
-    EXPECT_EQ(missing->body.rfind("Not found", 0), 0u);
 }
 
-// A feedback the database refuses (another connection holds it locked) is answered with the
-// service's own error, not with the text for an unknown address.
+// Each refusal says what it refuses, and a request no limit touches is still served.
+TEST(ReferenceService, AnswersEachErrorWithItsOwnText) {
+    const int port = StartService("refservice-errors", ":memory:");
+    ASSERT_NE(port, 0);
+    const std::string check = "cmd=check&version=3.3";
+    std::string manyLines;
+    for (int i = 0; i <= static_cast<int>(refservice::kMaxHeaderLines); ++i)
+        manyLines += "X-Line-" + std::to_string(i) + ": v\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"unknown path", Post("/nowhere?email=a@b.cd", check), 404},
+        {"not a POST", "GET /php/check2.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 405},
+        {"not HTTP", "\x16\x03\x01\x02garbage\r\n\r\n", 400},
+        {"body over the limit",
+         Post("/php/feedback.php", std::string(refservice::kMaxBodyBytes + 1, 'a')), 413},
+        {"gzip body", Post("/php/feedback.php", "x", "Content-Encoding: gzip\r\n"), 415},
+        {"one field over the head limit",
+         Post("/php/check2.php", check,
+              "X-Big: " + std::string(refservice::kMaxHeadBytes, 'b') + "\r\n"),
+         431},
+        {"one field line too many", Post("/php/check2.php", check, manyLines), 431},
+        {"a check", Post("/php/check2.php", check, "Content-Encoding: identity\r\n"), 200},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.connected());
+        const std::string answer = connection.Exchange(c.request, milliseconds(10000));
+        EXPECT_EQ(StatusOf(answer), c.status) << c.name << ": " << answer.substr(0, 200);
+        if (c.status != 200) {
+            EXPECT_EQ(BodyOf(answer), std::string(refservice::StatusText(c.status)) + "\r\n")
+                << c.name;
+        }
+        EXPECT_TRUE(connection.closed()) << c.name;
+    }
+    std::set<std::string_view> texts;
+    for (int status : {400, 404, 405, 408, 413, 415, 431, 500, 503})
+        texts.insert(refservice::StatusText(status));
+    EXPECT_EQ(texts.size(), 9u) << "two statuses share a text";
+}
+
+// A body of zeros made 256 MiB by inflating: the service refuses it without inflating it.
+std::string GzipBomb(std::size_t inflatedBytes) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char chunk[1 << 16];
+    for (std::size_t fed = 0; fed < inflatedBytes; fed += zeros.size()) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = static_cast<uInt>(zeros.size());
+        const int flush = fed + zeros.size() >= inflatedBytes ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = sizeof chunk;
+            deflate(&z, flush);
+            out.append(chunk, sizeof chunk - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+TEST(ReferenceService, RefusesACompressedBodyWithoutInflatingIt) {
+    ServiceProcess service("refservice-bomb");
+    ASSERT_NE(service.port(), 0);
+    const std::string bomb = GzipBomb(std::size_t{256} << 20);
+    const std::string body = "cmd=feedback&feedback=" + bomb;
+    const long before = service.PeakKiB();
+    ASSERT_GT(before, 0);
+    for (const char* encoding : {"gzip", "GZIP", "deflate", "br", "gzip, identity"}) {
+        RawConnection connection(service.port());
+        ASSERT_TRUE(connection.connected());
+        const std::string answer = connection.Exchange(
+            Post("/php/feedback.php", body, "Content-Encoding: " + std::string(encoding) + "\r\n"),
+            milliseconds(10000));
+        EXPECT_EQ(StatusOf(answer), 415) << encoding;
+    }
+    const long growthKiB = service.PeakKiB() - before;
+    std::printf("[ measured ] peak memory growth under a %zu-byte gzip bomb: %ld KiB\n",
+                bomb.size(), growthKiB);
+    EXPECT_LT(growthKiB, 50 * 1024);
+    EXPECT_EQ(CountRows(service.database()), 0);
+}
+
+TEST(ReferenceService, RefusesAHeadOfAHundredThousandLines) {
+    const int port = StartService("refservice-lines", ":memory:");
+    ASSERT_NE(port, 0);
+    std::string head = "POST /php/check2.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 0; i < 100000; ++i)
+        head += "X-Line-" + std::to_string(i) + ": v\r\n";
+    head += "Content-Length: 21\r\n\r\ncmd=check&version=3.3";
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.connected());
+    const auto started = Clock::now();
+    const std::string answer = connection.Exchange(head, milliseconds(10000));
+    EXPECT_EQ(StatusOf(answer), 431) << answer.substr(0, 200);
+    EXPECT_TRUE(connection.closed());
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+}
+
+// Connections that send their head a byte at a time get one deadline for the whole request, and
+// hold no thread meanwhile: update checks are answered as if they were not there.
+struct TrickleFigures {
+    double slowestCheckMs = 0;
+    int checks = 0;
+    int trickleConnections = 0;
+    double longestTrickleMs = 0;
+};
+
+TrickleFigures TrickleWhileChecking(int port, int connections, milliseconds duration) {
+    TrickleFigures figures;
+    std::atomic<bool> done{false};
+    std::thread checker([&] {
+        refservice::Config config;
+        config.version = "3.4";
+        while (!done) {
+            httplib::Client client("127.0.0.1", port);
+            client.set_connection_timeout(5);
+            client.set_read_timeout(5);
+            const auto started = Clock::now();
+            auto answer = client.Post("/php/check2.php", "cmd=check&version=3.3", kForm);
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            EXPECT_TRUE(answer && answer->body == refservice::CheckAnswer(config, "3.3"));
+            figures.slowestCheckMs = std::max(figures.slowestCheckMs, ms);
+            ++figures.checks;
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+    });
+    struct Slow {
+        std::unique_ptr<RawConnection> connection;
+        Clock::time_point opened;
+    };
+    std::vector<Slow> slow(static_cast<std::size_t>(connections));
+    const std::string start = "POST /php/check2.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    const auto end = Clock::now() + duration;
+    while (Clock::now() < end) {
+        for (Slow& s : slow) {
+            if (s.connection && s.connection->closed()) {
+                figures.longestTrickleMs = std::max(
+                    figures.longestTrickleMs,
+                    std::chrono::duration<double, std::milli>(Clock::now() - s.opened).count());
+                s.connection.reset();
+            }
+            std::size_t sent = 0;
+            if (!s.connection) {
+                s.connection = std::make_unique<RawConnection>(port);
+                s.opened = Clock::now();
+                ++figures.trickleConnections;
+                s.connection->SendSome(start, sent);
+            } else {
+                s.connection->SendSome("a", sent);
+                s.connection->Receive();
+            }
+        }
+        std::this_thread::sleep_for(milliseconds(100));
+    }
+    done = true;
+    checker.join();
+    return figures;
+}
+
+TEST(ReferenceService, KeepsAnsweringWhileAHundredConnectionsTrickle) {
+    // The deadline is short here so that each slow connection meets it three times over.
+    constexpr int kDeadlineMs = 2000;
+    const int port = StartService("refservice-trickle", ":memory:", [](refservice::Config& c) {
+        c.requestTimeoutMs = kDeadlineMs;
+    });
+    ASSERT_NE(port, 0);
+    const TrickleFigures figures = TrickleWhileChecking(port, 100, milliseconds(7000));
+    std::printf("[ measured ] %d checks under %d trickling connections: slowest %.1f ms;"
+                " longest trickle %.0f ms\n",
+                figures.checks, figures.trickleConnections, figures.slowestCheckMs,
+                figures.longestTrickleMs);
+    EXPECT_GE(figures.checks, 10);
+    EXPECT_LT(figures.slowestCheckMs, 1000);
+    // Every slow connection was cut at the deadline, though it never stopped sending.
+    EXPECT_GE(figures.trickleConnections, 200);
+    EXPECT_GE(figures.longestTrickleMs, kDeadlineMs - 200);
+    EXPECT_LT(figures.longestTrickleMs, kDeadlineMs + 1500);
+}
+
+// The same at full length and with the shipped deadline; run it with
+// --gtest_also_run_disabled_tests.
+TEST(ReferenceService, DISABLED_KeepsAnsweringWhileAHundredConnectionsTrickleForTwentySeconds) {
+    const int port = StartService("refservice-trickle-long", ":memory:");
+    ASSERT_NE(port, 0);
+    const TrickleFigures figures = TrickleWhileChecking(port, 100, milliseconds(20000));
+    std::printf("[ measured ] %d checks under %d trickling connections: slowest %.1f ms;"
+                " longest trickle %.0f ms\n",
+                figures.checks, figures.trickleConnections, figures.slowestCheckMs,
+                figures.longestTrickleMs);
+    EXPECT_LT(figures.slowestCheckMs, 1000);
+    EXPECT_LT(figures.longestTrickleMs, 10000 + 1500);
+}
+
+TEST(ReferenceService, ClosesConnectionsBeyondItsLimit) {
+    const int port = StartService("refservice-limit",
+                                  ":memory:", [](refservice::Config& c) { c.maxConnections = 4; });
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(port));
+        std::size_t sent = 0;
+        idle.back()->SendSome("POST", sent);
+    }
+    RawConnection extra(port);
+    ASSERT_TRUE(extra.connected());
+    EXPECT_EQ(extra.Exchange("", milliseconds(5000)), "");
+    EXPECT_TRUE(extra.closed());
+    idle.clear();
+    // Freed slots serve again; the service notices the closes in its own time.
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (status != 200 && Clock::now() < deadline) {
+        RawConnection again(port);
+        status = StatusOf(
+            again.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"), milliseconds(2000)));
+    }
+    EXPECT_EQ(status, 200);
+}
+
+// 10,000 characters of a three-byte script, the most the feedback window holds.
+std::string LongestFeedback() {
+    std::string text = "I like it! (\xE5\x96\x9C\xE6\xAC\xA2)\r";
+    for (int i = 0; i < 10000; ++i) {
+        const unsigned code = 0x4E00 + static_cast<unsigned>(i % 20000);
+        text.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    return text;
+}
+
+TEST(ReferenceService, StoresTheLongestFeedbackExactly) {
+    const int port = StartService("refservice-long", ":memory:");
+    ASSERT_NE(port, 0);
+    const Fields fields{{"cmd", "feedback"},
+                        {"appname", "ZELTANA - Panewright"},
+                        {"version", "3.3"},
+                        {"feedback", LongestFeedback()},
+                        {"email", std::string(88, 'a') + "@example.org"}};
+    const std::string body = refservice::EncodeForm(fields);
+    ASSERT_GT(body.size(), 90000u);
+    httplib::Client client("127.0.0.1", port);
+    auto answer = client.Post("/php/feedback.php", body, kForm);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "OK");
+    auto last = client.Post("/test/last-feedback", "", kForm);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(refservice::ParseForm(last->body),
+              (Fields{{"fields", "cmd,appname,version,feedback,email"},
+                      {"appname", fields[1].second},
+                      {"version", "3.3"},
+                      {"feedback", fields[3].second},
+                      {"email", fields[4].second}}));
+}
+
+TEST(ReferenceService, StoresEveryPostItAnswersOk) {
+    const std::string database = FreshDatabase("refservice-load");
+    const int port = StartService("refservice-load", database);
+    ASSERT_NE(port, 0);
+    constexpr int kConnections = 16;
+    constexpr int kPosts = 1000;
+    std::vector<std::vector<std::string>> accepted(kConnections);
+    std::atomic<int> next{0};
+    const auto started = Clock::now();
+    std::vector<std::thread> posters;
+    for (int c = 0; c < kConnections; ++c) {
+        posters.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_read_timeout(30);
+            for (int i = next++; i < kPosts; i = next++) {
+                const std::string text = "post " + std::to_string(i);
+                auto answer = client.Post(
+                    "/php/feedback.php",
+                    refservice::EncodeForm({{"cmd", "feedback"}, {"feedback", text}}), kForm);
+                if (answer && answer->body == "OK")
+                    accepted[static_cast<std::size_t>(c)].push_back(text);
+            }
+        });
+    }
+    for (auto& poster : posters)
+        poster.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::set<std::string> answeredOk;
+    for (const auto& texts : accepted)
+        answeredOk.insert(texts.begin(), texts.end());
+    std::printf("[ measured ] %d posts over %d connections: %.0f posts/s\n", kPosts, kConnections,
+                kPosts / seconds);
+    EXPECT_EQ(answeredOk.size(), static_cast<std::size_t>(kPosts));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT feedback FROM feedback", -1, &statement, nullptr),
+              SQLITE_OK);
+    std::multiset<std::string> stored;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        stored.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_EQ(stored, std::multiset<std::string>(answeredOk.begin(), answeredOk.end()));
+}
+
+// Another writer holds the database: a feedback waits for it rather than being lost, and only a
+// wait beyond the busy time-out counts as a failed write.
+TEST(ReferenceService, WaitsForADatabaseAnotherWriterHolds) {
+    const std::string database = FreshDatabase("refservice-busy");
+    const int port = StartService("refservice-busy", database);
+    ASSERT_NE(port, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto post = std::async(std::launch::async, [port] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(20);
+        auto answer = client.Post("/php/feedback.php", "cmd=feedback&feedback=while+locked", kForm);
+        return answer ? answer->body : std::string("no answer");
+    });
+    // The lock lasts 2 s; the post must still be waiting for it then.
+    EXPECT_EQ(post.wait_for(std::chrono::seconds(2)), std::future_status::timeout);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_EQ(post.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(post.get(), "OK");
+    EXPECT_EQ(CountRows(database), 1);
+}
+
 TEST(ReferenceService, SaysWhenAFeedbackCannotBeStored) {
-    const std::string database = ::testing::TempDir() + "refservice-locked.db";
-    std::remove(database.c_str());
-    const int port = StartService("refservice-locked", database);
+    const std::string database = FreshDatabase("refservice-locked");
+    const int port = StartService("refservice-locked", database,
+                                  [](refservice::Config& c) { c.busyTimeoutMs = 200; });
     ASSERT_NE(port, 0);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(database.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     httplib::Client client("127.0.0.1", port);
-    auto refused = client.Post("/php/feedback.php", "cmd=feedback&feedback=Great+tool",
-                               "application/x-www-form-urlencoded");
+    auto refused = client.Post("/php/feedback.php", "cmd=feedback&feedback=Great+tool", kForm);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 500);
     EXPECT_EQ(refused->body, "ERROR: not stored\r\n");
+    auto later = client.Post("/php/feedback.php", "cmd=feedback&feedback=later", kForm);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->body, "OK");
+    EXPECT_EQ(CountRows(database), 1);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(ReferenceService, LogsEachRequestWithoutItsForm) {
+    ServiceProcess service("refservice-log");
+    ASSERT_NE(service.port(), 0);
+    httplib::Client client("127.0.0.1", service.port());
+    ASSERT_TRUE(client.Post("/php/check2.php", "cmd=check&version=3.3", kForm));
+    ASSERT_TRUE(client.Post("/php/feedback.php",
+                            "cmd=feedback&feedback=my+secret+words&email=someone%40example.org",
+                            kForm));
+    ASSERT_TRUE(client.Post("/nowhere?email=someone%40example.org", "", kForm));
+    const std::regex pattern(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 POST )"
+                             R"((\S+) (\d{3}) (\d+) \d+\.\dms)");
+    std::vector<std::string> requests;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(10);
+         requests.size() < 3 && Clock::now() < deadline;
+         std::this_thread::sleep_for(milliseconds(20))) {
+        requests.clear();
+        for (const std::string& line : ReadLines(service.log()))
+            if (line.rfind("listening on ", 0) != 0)
+                requests.push_back(line);
+    }
+    ASSERT_EQ(requests.size(), 3u);
+    const std::pair<std::string, std::string> expected[] = {
+        {"/php/check2.php", "200"}, {"/php/feedback.php", "200"}, {"/nowhere", "404"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(requests[i], match, pattern)) << requests[i];
+        EXPECT_EQ(match[1], expected[i].first);
+        EXPECT_EQ(match[2], expected[i].second);
+        EXPECT_NE(match[3], "0");
+    }
+    std::ifstream in(service.log());
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("secret"), std::string::npos);
+    EXPECT_EQ(all.find("example.org"), std::string::npos);
+}
+
+// The unit as shipped, but for where the program lies.
+TEST(ReferenceService, UnitIsConfinedAndVerifies) {
+    std::ifstream in(PANEWRIGHT_SERVICE_UNIT);
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string unit = text.str();
+    for (const char* line : {"\nDynamicUser=yes\n", "\nProtectSystem=strict\n",
+                             "\nStateDirectory=panewright-service\n", "\nRestart=on-failure\n",
+                             "\nExecStart=/usr/local/bin/panewright-service "})
+        EXPECT_NE(unit.find(line), std::string::npos) << line;
+    if (system("command -v systemd-analyze >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "systemd-analyze is not installed, so the unit is not verified";
+    const std::string installed = "ExecStart=/usr/local/bin/panewright-service";
+    unit.replace(unit.find(installed), installed.size(),
+                 std::string("ExecStart=") + PANEWRIGHT_SERVICE_BINARY);
+    const std::string folder = TempPath("refservice-unit");
+    std::filesystem::create_directories(folder);
+    const std::string copy = folder + "/panewright-service.service";
+    std::ofstream(copy) << unit;
+    const std::string output = folder + "/verify.txt";
+    const int rc = system(("systemd-analyze verify '" + copy + "' >'" + output + "' 2>&1").c_str());
+    std::ifstream result(output);
+    const std::string said((std::istreambuf_iterator<char>(result)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_EQ(said, "") << "systemd-analyze has remarks on the unit";
 }
 
 } // namespace

@@ -141,7 +141,7 @@ TEST(ServiceWire, HttpsGetsTheAnswerAndAnyStatusGivesItsBody) {
     EXPECT_EQ(ServicePost(u"https://" + Env().https + u"/php/check2.php", CheckFields(), 10000),
               kExpectedAnswer);
     EXPECT_EQ(ServicePost(u"HTTPS://" + Env().https + u"/nowhere", CheckFields(), 3000),
-              u"Not found: 404\r\n");
+              u"Not found\r\n");
 }
 
 TEST(ServiceWire, AnUntrustedCertificateFailsAndIsNotRetriedByDefault) {
