@@ -1,6 +1,7 @@
 // panewright-service CONFIG: the reference service of the update check and the feedback.
 #include "service.h"
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: panewright-service CONFIG\n";
         return 2;
     }
+    // A log reader that goes away must not end the service; sockets report their own errors.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         std::ifstream in(argv[1], std::ios::binary);
         if (!in) {
