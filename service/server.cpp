@@ -38,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+constexpr std::size_t kFirstRead = 4096;
 constexpr auto kLinger = std::chrono::milliseconds(1000);
 constexpr std::size_t kMaxLingerBytes = 1024 * 1024;
 // File descriptors kept for the listeners, the database and the standard streams.
@@ -286,17 +287,15 @@ private:
             // The body's limit is checked once the head is read, so that a body refused for its
             // encoding is refused for that, whatever its length.
             parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-            bool begun = buffer.size() > 0;
-            Clock::time_point started = Clock::now();
-            while (!parser.is_header_done()) {
-                co_await http::async_read_some(stream, buffer, parser, token);
-                if (!begun && (buffer.size() > 0 || parser.got_some())) {
-                    begun = true;
-                    started = Clock::now();
-                }
+            if (buffer.size() == 0) {
+                // The request's time starts with its first byte; a connection closed or timed
+                // out before that was idle, not a request.
+                buffer.commit(co_await stream.async_read_some(buffer.prepare(kFirstRead), token));
                 if (ec)
-                    break;
+                    co_return;
             }
+            const Clock::time_point started = Clock::now();
+            co_await http::async_read_header(stream, buffer, parser, token);
             std::optional<Reply> refusal;
             if (!ec) {
                 const auto& head = parser.get();
@@ -323,8 +322,6 @@ private:
                 }
             }
             if (ec) {
-                if (!begun)
-                    co_return; // an idle connection closed or timed out
                 if (ec == http::error::header_limit)
                     refusal = ErrorReply(431);
                 else if (ec == http::error::body_limit)
@@ -335,7 +332,8 @@ private:
                     refusal = ErrorReply(400);
                 else {
                     // Timed out (the stream is closed already) or gone: nobody to answer.
-                    Log(client, parser, ec == beast::error::timeout ? 408 : 400, 0, started);
+                    Log(client, parser, buffer, ec == beast::error::timeout ? 408 : 400, 0,
+                        started);
                     co_return;
                 }
             }
@@ -365,7 +363,7 @@ private:
             const std::size_t bytes = response.body().size();
             Lowest(stream).expires_after(Deadline());
             co_await http::async_write(stream, response, token);
-            Log(client, parser, reply.status, ec ? 0 : bytes, started);
+            Log(client, parser, buffer, reply.status, ec ? 0 : bytes, started);
             if (ec)
                 co_return;
             if (!keepAlive)
@@ -423,13 +421,21 @@ private:
     }
 
     void Log(const std::string& client, const http::request_parser<http::string_body>& parser,
-             int status, std::size_t bytes, Clock::time_point started) {
-        std::string_view method = "-";
-        std::string_view target = "-";
-        if (parser.is_header_done()) {
-            const auto& head = parser.get();
-            method = View(head.method_string());
-            target = View(head.target());
+             const beast::flat_buffer& buffer, int status, std::size_t bytes,
+             Clock::time_point started) {
+        // The parser keeps the request line once it has read it; a line that never came whole
+        // is logged as far as it came.
+        const auto& head = parser.get();
+        std::string_view method = View(head.method_string());
+        std::string_view target = View(head.target());
+        if (method.empty()) {
+            const std::string_view start(static_cast<const char*>(buffer.cdata().data()),
+                                         std::min<std::size_t>(buffer.size(), 512));
+            const std::string_view line = start.substr(0, start.find("\r\n"));
+            const std::size_t space = line.find(' ');
+            method = line.substr(0, space);
+            if (space != std::string_view::npos)
+                target = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         const std::string line =

@@ -527,38 +527,35 @@ TrickleFigures TrickleWhileChecking(int port, int connections, milliseconds dura
     return figures;
 }
 
-TEST(ReferenceService, KeepsAnsweringWhileAHundredConnectionsTrickle) {
-    // The deadline is short here so that each slow connection meets it three times over.
-    constexpr int kDeadlineMs = 2000;
-    const int port = StartService("refservice-trickle", ":memory:", [](refservice::Config& c) {
-        c.requestTimeoutMs = kDeadlineMs;
-    });
+// Checks stay quick, and every slow connection is cut at the deadline though it never stopped
+// sending (a time-out per read would never fire) and is held no longer.
+void ExpectTrickleHeldOff(const std::string& name, milliseconds duration, int deadlineMs) {
+    constexpr int kConnections = 100;
+    const int port = StartService(
+        name, ":memory:", [deadlineMs](refservice::Config& c) { c.requestTimeoutMs = deadlineMs; });
     ASSERT_NE(port, 0);
-    const TrickleFigures figures = TrickleWhileChecking(port, 100, milliseconds(7000));
+    const TrickleFigures figures = TrickleWhileChecking(port, kConnections, duration);
     std::printf("[ measured ] %d checks under %d trickling connections: slowest %.1f ms;"
                 " longest trickle %.0f ms\n",
                 figures.checks, figures.trickleConnections, figures.slowestCheckMs,
                 figures.longestTrickleMs);
     EXPECT_GE(figures.checks, 10);
     EXPECT_LT(figures.slowestCheckMs, 1000);
-    // Every slow connection was cut at the deadline, though it never stopped sending.
-    EXPECT_GE(figures.trickleConnections, 200);
-    EXPECT_GE(figures.longestTrickleMs, kDeadlineMs - 200);
-    EXPECT_LT(figures.longestTrickleMs, kDeadlineMs + 1500);
+    EXPECT_GE(figures.trickleConnections, 2 * kConnections);
+    EXPECT_GE(figures.longestTrickleMs, deadlineMs - 200);
+    EXPECT_LT(figures.longestTrickleMs, deadlineMs + 1500);
+}
+
+TEST(ReferenceService, KeepsAnsweringWhileAHundredConnectionsTrickle) {
+    // The deadline is short here so that each slow connection meets it three times over.
+    ExpectTrickleHeldOff("refservice-trickle", milliseconds(7000), 2000);
 }
 
 // The same at full length and with the shipped deadline; run it with
 // --gtest_also_run_disabled_tests.
 TEST(ReferenceService, DISABLED_KeepsAnsweringWhileAHundredConnectionsTrickleForTwentySeconds) {
-    const int port = StartService("refservice-trickle-long", ":memory:");
-    ASSERT_NE(port, 0);
-    const TrickleFigures figures = TrickleWhileChecking(port, 100, milliseconds(20000));
-    std::printf("[ measured ] %d checks under %d trickling connections: slowest %.1f ms;"
-                " longest trickle %.0f ms\n",
-                figures.checks, figures.trickleConnections, figures.slowestCheckMs,
-                figures.longestTrickleMs);
-    EXPECT_LT(figures.slowestCheckMs, 1000);
-    EXPECT_LT(figures.longestTrickleMs, 10000 + 1500);
+    ExpectTrickleHeldOff("refservice-trickle-long", milliseconds(20000),
+                         refservice::Config{}.requestTimeoutMs);
 }
 
 TEST(ReferenceService, ClosesConnectionsBeyondItsLimit) {
