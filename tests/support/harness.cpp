@@ -205,6 +205,10 @@ FixtureProcess::FixtureProcess(const FixtureOptions& options, bool waitForWindow
         arguments.push_back(L"--hang-after");
         arguments.push_back(std::to_wstring(options.hangAfterMs));
     }
+    if (!options.dpiAwareness.empty()) {
+        arguments.push_back(L"--dpi-awareness");
+        arguments.push_back(options.dpiAwareness);
+    }
     const std::wstring exe = options.exePath.empty() ? DefaultPath() : options.exePath;
     process_ = ChildProcess::Start(exe, arguments);
     if (waitForWindow) {

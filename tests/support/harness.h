@@ -50,6 +50,8 @@ struct FixtureOptions {
     bool minimized = false;
     int showAfterMs = 0;
     int hangAfterMs = -1;
+    // "unaware", "system" or "per-monitor-v2"; empty: the process's own awareness.
+    std::wstring dpiAwareness;
     std::wstring exePath; // empty: fixture.exe beside the test
 };
 
