@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,11 +45,11 @@ std::string UnixPath(const std::wstring& path) {
         ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (convert == nullptr)
         return {};
-    char* unix = convert(path.c_str());
-    if (unix == nullptr)
+    char* converted = convert(path.c_str());
+    if (converted == nullptr)
         return {};
-    std::string result = unix;
-    ::HeapFree(::GetProcessHeap(), 0, unix);
+    std::string result = converted;
+    ::HeapFree(::GetProcessHeap(), 0, converted);
     return result;
 }
 
@@ -56,9 +58,12 @@ ULONG_PTR XWindowOf(HWND hwnd) {
     return reinterpret_cast<ULONG_PTR>(::GetPropW(hwnd, L"__wine_x11_whole_window"));
 }
 
-int FieldAfter(const std::string& text, std::size_t from, const std::string& label) {
+// The number after `label`, the first one from `from` on.
+std::optional<int> FieldAfter(const std::string& text, std::size_t from, const std::string& label) {
     const std::size_t at = text.find(label, from);
-    return at == std::string::npos ? INT32_MIN : std::atoi(text.c_str() + at + label.size());
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atoi(text.c_str() + at + label.size());
 }
 
 // Where the X server shows the window, in the virtual desktop's coordinates, as `xwininfo`
@@ -91,10 +96,12 @@ std::optional<Box> XGeometry(HWND hwnd) {
     if (second == std::string::npos)
         return std::nullopt;
     const std::string x = "Absolute upper-left X:", y = "Absolute upper-left Y:";
-    Box box{FieldAfter(text, 0, x) - FieldAfter(text, second, x),
-            FieldAfter(text, 0, y) - FieldAfter(text, second, y), FieldAfter(text, 0, "Width:"),
-            FieldAfter(text, 0, "Height:")};
-    return box;
+    const auto left = FieldAfter(text, 0, x), top = FieldAfter(text, 0, y);
+    const auto width = FieldAfter(text, 0, "Width:"), height = FieldAfter(text, 0, "Height:");
+    const auto desktopLeft = FieldAfter(text, second, x), desktopTop = FieldAfter(text, second, y);
+    if (!left || !top || !width || !height || !desktopLeft || !desktopTop)
+        return std::nullopt;
+    return Box{*left - *desktopLeft, *top - *desktopTop, *width, *height};
 }
 
 // Waits until the X server shows the window at `expected`; what it shows last otherwise.
