@@ -7,6 +7,7 @@
 #include "ui/message_loop.h"
 #include "ui/picture.h"
 #include "ui/resource.h"
+#include "win32/module.h"
 #include "win32/text.h"
 
 #include <commctrl.h>
@@ -367,7 +368,9 @@ void TAboutBox::LicensePrivacyPolicy1Click() {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         // Quoted, so that a folder with spaces in its name reaches Notepad as one file.
         const std::wstring argument = L"\"" + path + L"\"";
-        ::ShellExecuteW(hwnd(), nullptr, L"notepad.exe", argument.c_str(), nullptr, SW_SHOWNORMAL);
+        const std::wstring notepad = win32::SystemProgramPath(L"notepad.exe");
+        ::ShellExecuteW(hwnd(), nullptr, notepad.c_str(), argument.c_str(), nullptr,
+                        SW_SHOWNORMAL);
         return;
     }
     ui::ShowMessage(hwnd(), Tr(u"File not found!"), Tr(u"License"), MB_OK | MB_ICONERROR);

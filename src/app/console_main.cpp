@@ -40,6 +40,8 @@ int OpenWindowProgram(const std::wstring& ownPath, const std::vector<std::wstrin
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Before anything loads a DLL by name: none may come from the current folder.
+    win32::RestrictDllSearchToSystemFolder();
     std::vector<std::wstring> arguments(argv + 1, argv + argc);
     const std::wstring ownPath = win32::ModulePath();
     if (!app::IsCommandLine(arguments)) {

@@ -31,7 +31,9 @@ std::wstring AskLayoutFile(HWND owner, bool save) {
     ofn.lpstrFile = file;
     ofn.nMaxFile = static_cast<DWORD>(std::size(file));
     ofn.lpstrDefExt = L"csv";
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    // The current folder stays where it was: programs and DLLs must never be looked up in a
+    // folder the user merely picked a file from.
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     if (save) {
         ofn.Flags |= OFN_OVERWRITEPROMPT;
         return ::GetSaveFileNameW(&ofn) ? std::wstring(file) : std::wstring();

@@ -10,6 +10,8 @@
 #include <shellapi.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Before anything loads a DLL by name: none may come from the current folder.
+    win32::RestrictDllSearchToSystemFolder();
     app::AppOptions options;
     options.exePath = win32::ModulePath();
     int argc = 0;

@@ -37,20 +37,32 @@ std::vector<std::u16string> ChooserItems(const std::vector<std::u16string>& lang
     return items;
 }
 
-std::u16string StartBatchText(std::u16string_view exePath, unsigned windowsMajorVersion) {
-    std::u16string text = u"@ECHO OFF\r\n"
-                          u"ECHO This file was created automatically to restart the program.\r\n"
-                          u"ECHO It is safe to delete this file.\r\n";
-    if (windowsMajorVersion > 5)
-        text += u"timeout 1\r\n";
-    // cmd expands %...% also inside quotes: a folder named with "%" would name another file.
-    text += u"\"";
-    for (const char16_t c : exePath) {
+namespace {
+
+// A path for cmd: quoted, and with "%" doubled, since cmd expands %...% also inside quotes and a
+// folder named with "%" would name another file.
+std::u16string BatchPath(std::u16string_view path) {
+    std::u16string text = u"\"";
+    for (const char16_t c : path) {
         text += c;
         if (c == u'%')
             text += u'%';
     }
-    text += u"\"\r\n";
+    return text + u"\"";
+}
+
+} // namespace
+
+std::u16string StartBatchText(std::u16string_view exePath, unsigned windowsMajorVersion,
+                              std::u16string_view systemFolder) {
+    std::u16string text = u"@ECHO OFF\r\n"
+                          u"ECHO This file was created automatically to restart the program.\r\n"
+                          u"ECHO It is safe to delete this file.\r\n";
+    // The system's timeout by its full path: by its bare name cmd would look in the current
+    // folder first, the data folder, where anything may lie.
+    if (windowsMajorVersion > 5)
+        text += BatchPath(std::u16string(systemFolder) + u"\\timeout.exe") + u" 1\r\n";
+    text += BatchPath(exePath) + u"\r\n";
     return text;
 }
 

@@ -23,8 +23,9 @@ std::vector<std::u16string> CreditLines(std::u16string_view credit);
 // The item texts for the language files, "English" first; the list control sorts them.
 std::vector<std::u16string> ChooserItems(const std::vector<std::u16string>& languageFiles);
 
-// "start.bat": the lines that restart `exePath`, each ended by CR LF. "timeout 1" exists only
-// from Windows major version 6 on.
-std::u16string StartBatchText(std::u16string_view exePath, unsigned windowsMajorVersion);
+// "start.bat": the lines that restart `exePath`, each ended by CR LF. The wait of one second,
+// "timeout.exe" of `systemFolder`, exists only from Windows major version 6 on.
+std::u16string StartBatchText(std::u16string_view exePath, unsigned windowsMajorVersion,
+                              std::u16string_view systemFolder);
 
 } // namespace i18n

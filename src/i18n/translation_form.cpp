@@ -11,6 +11,7 @@
 #include "ui/message_loop.h"
 #include "ui/resource.h"
 #include "win32/file.h"
+#include "win32/module.h"
 #include "win32/text.h"
 
 #include <commctrl.h>
@@ -116,7 +117,8 @@ unsigned WindowsMajorVersion() {
 
 std::string StartBatchBytes(const std::wstring& exePath, unsigned windowsMajorVersion) {
     const auto encode = [windowsMajorVersion](const std::wstring& path, bool& lossy) {
-        const std::wstring text = win32::W(StartBatchText(win32::U16(path), windowsMajorVersion));
+        const std::wstring text = win32::W(StartBatchText(win32::U16(path), windowsMajorVersion,
+                                                          win32::U16(win32::SystemFolder())));
         BOOL usedDefault = FALSE;
         const int size =
             ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,

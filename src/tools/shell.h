@@ -11,6 +11,10 @@ enum class ShellOwner { None, MainWindow, Desktop };
 
 enum class ShowCommand { Hidden, Normal };
 
+// Where the file of a call lives: as given, or a program of the system folder (System32) or of
+// the Windows folder, which the port starts by its full path there.
+enum class ProgramFolder { AsGiven, System, Windows };
+
 struct ShellCall {
     std::u16string verb; // empty: the file's default action
     std::u16string file;
@@ -18,6 +22,7 @@ struct ShellCall {
     std::u16string folder;     // empty: no working folder
     ShowCommand show = ShowCommand::Normal;
     ShellOwner owner = ShellOwner::None;
+    ProgramFolder fileFolder = ProgramFolder::AsGiven;
     friend bool operator==(const ShellCall&, const ShellCall&) = default;
 };
 

@@ -36,15 +36,21 @@ std::optional<ShellCall> EndTaskCall(std::u16string_view executablePath) {
     const std::u16string name = FileNameOf(executablePath);
     if (!IsPossiblePath(name))
         return std::nullopt;
-    return ShellCall{u"open", u"taskkill",         u"/F /IM " + Quoted(name),
-                     u"",     ShowCommand::Hidden, ShellOwner::None};
+    return ShellCall{
+        u"open",          u"taskkill.exe",      u"/F /IM " + Quoted(name), u"", ShowCommand::Hidden,
+        ShellOwner::None, ProgramFolder::System};
 }
 
 std::optional<ShellCall> OpenFileLocationCall(std::u16string_view executablePath) {
     if (!IsPossiblePath(executablePath))
         return std::nullopt;
-    return ShellCall{u"OPEN", u"explorer.exe",     u"/select, " + Quoted(executablePath),
-                     u"",     ShowCommand::Normal, ShellOwner::MainWindow};
+    return ShellCall{u"OPEN",
+                     u"explorer.exe",
+                     u"/select, " + Quoted(executablePath),
+                     u"",
+                     ShowCommand::Normal,
+                     ShellOwner::MainWindow,
+                     ProgramFolder::Windows};
 }
 
 std::optional<ShellCall> RunCall(std::u16string_view executablePath) {

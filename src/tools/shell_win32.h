@@ -5,7 +5,12 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace tools {
+
+// The file that the shell is given for a call: a system program by its full path.
+std::wstring FileOf(const ShellCall& call);
 
 class Win32Shell final : public Shell {
 public:

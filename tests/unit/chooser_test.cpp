@@ -50,23 +50,30 @@ TEST(Chooser, ItemsAreEnglishAndTheNamesBeforeTheSuffix) {
               (std::vector<std::u16string>{u"English", u"Turkish", u"", u"German"}));
 }
 
-TEST(Chooser, StartBatchHasTheTimeoutFromWindowsVistaOn) {
-    EXPECT_EQ(i18n::StartBatchText(u"C:\\Program Files\\Panewright\\panewright.exe", 10),
+// The wait is the system's timeout by its full path: cmd would look for a bare "timeout" in the
+// data folder first.
+TEST(Chooser, StartBatchHasTheSystemsTimeoutFromWindowsVistaOn) {
+    const std::u16string system = u"C:\\Windows\\system32";
+    EXPECT_EQ(i18n::StartBatchText(u"C:\\Program Files\\Panewright\\panewright.exe", 10, system),
               u"@ECHO OFF\r\n"
               u"ECHO This file was created automatically to restart the program.\r\n"
               u"ECHO It is safe to delete this file.\r\n"
-              u"timeout 1\r\n"
+              u"\"C:\\Windows\\system32\\timeout.exe\" 1\r\n"
               u"\"C:\\Program Files\\Panewright\\panewright.exe\"\r\n");
-    EXPECT_NE(i18n::StartBatchText(u"C:\\pw.exe", 6).find(u"\r\ntimeout 1\r\n\"C:"),
+    EXPECT_NE(i18n::StartBatchText(u"C:\\pw.exe", 6, system)
+                  .find(u"\r\n\"C:\\Windows\\system32\\timeout.exe\" 1\r\n\"C:"),
               std::u16string::npos);
-    EXPECT_EQ(i18n::StartBatchText(u"C:\\pw.exe", 5),
+    EXPECT_EQ(i18n::StartBatchText(u"C:\\pw.exe", 5, system),
               u"@ECHO OFF\r\n"
               u"ECHO This file was created automatically to restart the program.\r\n"
               u"ECHO It is safe to delete this file.\r\n"
               u"\"C:\\pw.exe\"\r\n");
     // A batch file reads %...% as a variable, also between quotes.
-    EXPECT_NE(i18n::StartBatchText(u"C:\\100%\\%PATH%\\pw.exe", 10)
+    EXPECT_NE(i18n::StartBatchText(u"C:\\100%\\%PATH%\\pw.exe", 10, system)
                   .find(u"\r\n\"C:\\100%%\\%%PATH%%\\pw.exe\"\r\n"),
+              std::u16string::npos);
+    EXPECT_NE(i18n::StartBatchText(u"C:\\pw.exe", 10, u"D:\\Win%dir%\\system32")
+                  .find(u"\"D:\\Win%%dir%%\\system32\\timeout.exe\" 1\r\n"),
               std::u16string::npos);
 }
 

@@ -277,9 +277,15 @@ TEST(CaptureWholeWindow, UndoesWhatWasDoneWhenAStepThrows) {
     }
 }
 
+// taskkill of the system folder, never one that the search path finds first.
 TEST(ShellCalls, EndTaskEndsTheImageNameHiddenWithoutAnOwner) {
-    const ShellCall expected{u"open", u"taskkill",         u"/F /IM \"rep.exe\"",
-                             u"",     ShowCommand::Hidden, ShellOwner::None};
+    const ShellCall expected{u"open",
+                             u"taskkill.exe",
+                             u"/F /IM \"rep.exe\"",
+                             u"",
+                             ShowCommand::Hidden,
+                             ShellOwner::None,
+                             tools::ProgramFolder::System};
     EXPECT_EQ(tools::EndTaskCall(u"C:\\Apps\\rep.exe"), expected);
     EXPECT_EQ(tools::EndTaskCall(u"rep.exe"), expected); // a bare file name
     EXPECT_EQ(tools::EndTaskCall(u"Z:/tmp/x/rep.exe"), expected);
@@ -311,8 +317,13 @@ TEST(ShellCalls, NamesNoFileCouldHaveGiveNoCall) {
 }
 
 TEST(ShellCalls, OpenFileLocationSelectsTheQuotedPath) {
-    const ShellCall expected{u"OPEN", u"explorer.exe",     u"/select, \"C:\\Apps\\rep.exe\"",
-                             u"",     ShowCommand::Normal, ShellOwner::MainWindow};
+    const ShellCall expected{u"OPEN",
+                             u"explorer.exe",
+                             u"/select, \"C:\\Apps\\rep.exe\"",
+                             u"",
+                             ShowCommand::Normal,
+                             ShellOwner::MainWindow,
+                             tools::ProgramFolder::Windows};
     EXPECT_EQ(tools::OpenFileLocationCall(u"C:\\Apps\\rep.exe"), expected);
 }
 

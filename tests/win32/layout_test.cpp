@@ -118,6 +118,36 @@ TEST(LayoutFile, LoadFromFileRefreshesEvenWhenCancelled) {
     EXPECT_GE(FindRow(*form, L"PW cancel"), 0);
 }
 
+std::wstring CurrentFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, folder);
+    return folder;
+}
+
+// A file picked in another folder (a download folder, say) leaves the current folder where it
+// was: programs started by name would otherwise be looked up there first.
+TEST(LayoutFile, TheFileDialogsLeaveTheCurrentFolderAlone) {
+    auto form = CreateTestForm();
+    TempDir elsewhere;
+    const std::wstring file = elsewhere.path() + L"picked.csv";
+    const std::wstring before = CurrentFolder();
+    ASSERT_NE(before + L"\\", elsewhere.path());
+    for (const bool save : {true, false}) {
+        testing_support::ModalWatcher pick([&](HWND dialog) {
+            constexpr int kFileNameCombo = 0x47c; // cmb13 of the explorer-style dialog
+            ::SetDlgItemTextW(dialog, kFileNameCombo, file.c_str());
+            testing_support::ModalWatcher::PressId(dialog, IDOK);
+        });
+        if (save)
+            form->Savetofile1Click();
+        else
+            form->Loadfromfile1Click();
+        ASSERT_TRUE(pick.seen()) << (save ? "save" : "load");
+        EXPECT_TRUE(win32::FileExists(file));
+        EXPECT_EQ(CurrentFolder(), before) << (save ? "save" : "load");
+    }
+}
+
 TEST(MemorySlot, FollowsTheEnablingRuleAndClearRemovesTheRunValue) {
     const layout::RunKey runKey(testing_support::kTestRunKey);
     auto form = CreateTestForm();

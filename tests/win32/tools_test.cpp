@@ -380,7 +380,9 @@ std::wstring CopyFixture(const TempDir& dir, const std::wstring& name) {
     return copy;
 }
 
-TEST(Win32Shell, EndTaskEndsTheProgramsProcesses) {
+// The system's taskkill ends them, also when the current folder (where a file dialog may have
+// left it) holds a "taskkill.exe" of its own: that one must not run instead.
+TEST(Win32Shell, EndTaskEndsTheProgramsProcessesWithTheSystemsTaskkill) {
     TempDir dir;
     const std::wstring exe = CopyFixture(dir, L"pwendtask.exe");
     ChildProcess first = ChildProcess::Start(exe, {L"--title", L"PW end task 1"});
@@ -388,9 +390,38 @@ TEST(Win32Shell, EndTaskEndsTheProgramsProcesses) {
     ASSERT_NE(first.waitForWindow(L"PW end task 1"), nullptr);
     ASSERT_NE(second.waitForWindow(L"PW end task 2"), nullptr);
 
+    TempDir planted;
+    CopyFixture(planted, L"taskkill.exe");
+    wchar_t before[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(::SetCurrentDirectoryW(planted.path().c_str()));
     tools::Win32Shell shell(nullptr);
     shell.Execute(*tools::EndTaskCall(win32::U16(exe)));
-    EXPECT_TRUE(WaitUntil([&] { return !first.running() && !second.running(); }, 20000));
+    ::SetCurrentDirectoryW(before);
+    EXPECT_TRUE(WaitUntil([&] { return !first.running() && !second.running(); }, 20000))
+        << "the processes still run: was the taskkill.exe of the current folder started?";
+    // The planted copy, had it run, shows the fixture's default window.
+    if (HWND impostor = ::FindWindowW(fixture::kClassName, L"Fixture")) {
+        ADD_FAILURE() << "the taskkill.exe of the current folder ran";
+        testing_support::EndProcessOf(impostor);
+    }
+}
+
+TEST(Win32Shell, SystemProgramsAreNamedByTheirFullPath) {
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(::GetSystemWindowsDirectoryW(windows, MAX_PATH), 0u);
+    const std::wstring endTask = tools::FileOf(*tools::EndTaskCall(u"C:\\Apps\\rep.exe"));
+    const std::wstring explorer = tools::FileOf(*tools::OpenFileLocationCall(u"C:\\a.exe"));
+    EXPECT_EQ(_wcsicmp(endTask.c_str(), (std::wstring(system) + L"\\taskkill.exe").c_str()), 0)
+        << win32::NarrowForLog(endTask);
+    EXPECT_EQ(_wcsicmp(explorer.c_str(), (std::wstring(windows) + L"\\explorer.exe").c_str()), 0)
+        << win32::NarrowForLog(explorer);
+    for (const std::wstring& path : {endTask, explorer})
+        EXPECT_NE(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES)
+            << win32::NarrowForLog(path);
+    EXPECT_EQ(tools::FileOf(*tools::RunCall(u"C:\\Apps\\rep.exe")), L"C:\\Apps\\rep.exe");
 }
 
 TEST(Win32Shell, RunStartsTheProgram) {
@@ -587,8 +618,13 @@ TEST(SaveScreenshot, TheClientAreaGoesToTheFileChosenInTheDialog) {
         ModalWatcher::PressId(dialog, IDOK);
     });
     const tools::Row rows[] = {{0, u"PW screenshot dialog", u""}};
+    wchar_t before[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, before);
     tools::Screenshot1Click(main.hwnd(), rows, desktop, shell);
     EXPECT_TRUE(watcher.seen());
+    wchar_t after[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, after);
+    EXPECT_STREQ(after, before) << "the dialog moved the current folder";
     EXPECT_EQ(proposed, L"Screenshot");
     const std::string file = testing_support::ReadFileBytes(path);
     ASSERT_GE(file.size(), 54u);

@@ -172,7 +172,11 @@ TEST(TranslateForm, AnsweringYesWritesStartBatRunsItHiddenAndEnds) {
         form.Button1Click();
         ASSERT_TRUE(watcher.seen());
         EXPECT_EQ(fixture.setLanguageFiles, std::vector<std::wstring>{L"Turkish.lang.txt"});
-        const std::string timeout = major > 5 ? "timeout 1\r\n" : "";
+        // The system's own timeout, by its full path: the batch file runs in the data folder.
+        wchar_t system[MAX_PATH] = {};
+        ::GetSystemDirectoryW(system, MAX_PATH);
+        const std::string timeout =
+            major > 5 ? "\"" + win32::NarrowForLog(system) + "\\timeout.exe\" 1\r\n" : "";
         EXPECT_EQ(testing_support::ReadFileBytes(fixture.batchPath()),
                   "@ECHO OFF\r\n"
                   "ECHO This file was created automatically to restart the program.\r\n"
