@@ -9,7 +9,9 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace services {
 namespace {
@@ -60,10 +62,102 @@ std::u16string DecodeText(const std::string& bytes, std::uint32_t codePage) {
     return win32::U16(text);
 }
 
-} // namespace
+void FreeGlobalText(LPWSTR text) {
+    ::GlobalFree(text);
+}
+// A string that WinHTTP allocated with GlobalAlloc.
+using UniqueGlobalText = win32::UniqueAny<LPWSTR, &FreeGlobalText>;
 
-std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16string>& fields,
-                           int timeoutMs) {
+// The session of one request and how it finds its proxy.
+struct UserProxy {
+    UniqueInternet session;
+    std::wstring scriptUrl; // an auto-configuration script to ask for the request's proxy
+    bool autoDetect = false;
+};
+
+HINTERNET OpenWith(DWORD access, const wchar_t* proxy = WINHTTP_NO_PROXY_NAME,
+                   const wchar_t* bypass = WINHTTP_NO_PROXY_BYPASS) {
+    // No user agent: the program sends no header of its own beyond those below.
+    return ::WinHttpOpen(nullptr, access, proxy, bypass, 0);
+}
+
+// The session of one request, through the proxy the user set in Windows' settings. WinHTTP's
+// default access reads only WinHTTP's own configuration, which few users ever set.
+// - An auto-configuration (a script or auto-detection): Windows 8.1 and later resolve it
+//   themselves (WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY); earlier systems refuse that access type,
+//   and the request asks the script for its proxy (ApplyProxyScript), on the fixed proxy if
+//   there is one.
+// - A fixed proxy alone: that proxy with the user's bypass list.
+// - Nothing: the system's automatic proxy where it exists, else WinHTTP's own configuration.
+UserProxy OpenSession() {
+    UserProxy result;
+    std::wstring fixed;
+    std::wstring bypass;
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
+    if (::WinHttpGetIEProxyConfigForCurrentUser(&user)) {
+        const UniqueGlobalText proxyText(user.lpszProxy);
+        const UniqueGlobalText bypassText(user.lpszProxyBypass);
+        const UniqueGlobalText scriptText(user.lpszAutoConfigUrl);
+        if (proxyText)
+            fixed = proxyText.get();
+        if (bypassText)
+            bypass = bypassText.get();
+        if (scriptText)
+            result.scriptUrl = scriptText.get();
+        result.autoDetect = user.fAutoDetect != FALSE;
+    }
+    const bool automatic = !result.scriptUrl.empty() || result.autoDetect;
+    if (automatic || fixed.empty()) {
+        result.session.reset(OpenWith(WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY));
+        if (result.session) {
+            result.scriptUrl.clear(); // the system follows the configuration itself
+            result.autoDetect = false;
+            return result;
+        }
+    }
+    if (!fixed.empty())
+        result.session.reset(OpenWith(WINHTTP_ACCESS_TYPE_NAMED_PROXY, fixed.c_str(),
+                                      bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str()));
+    if (!result.session)
+        result.session.reset(OpenWith(WINHTTP_ACCESS_TYPE_DEFAULT_PROXY));
+    if (!result.session)
+        ThrowHttpError(u"Session");
+    return result;
+}
+
+// Asks the user's auto-configuration for the request's proxy; without an answer the session's
+// own choice stands.
+void ApplyProxyScript(const UserProxy& proxy, HINTERNET request, const std::wstring& address) {
+    if (proxy.scriptUrl.empty() && !proxy.autoDetect)
+        return;
+    WINHTTP_AUTOPROXY_OPTIONS options{};
+    if (!proxy.scriptUrl.empty()) {
+        options.dwFlags |= WINHTTP_AUTOPROXY_CONFIG_URL;
+        options.lpszAutoConfigUrl = proxy.scriptUrl.c_str();
+    }
+    if (proxy.autoDetect) {
+        options.dwFlags |= WINHTTP_AUTOPROXY_AUTO_DETECT;
+        options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    }
+    options.fAutoLogonIfChallenged = TRUE;
+    WINHTTP_PROXY_INFO info{};
+    if (!::WinHttpGetProxyForUrl(proxy.session.get(), address.c_str(), &options, &info))
+        return;
+    const UniqueGlobalText name(info.lpszProxy);
+    const UniqueGlobalText bypass(info.lpszProxyBypass);
+    ::WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof(info));
+}
+
+// One exchange, on the thread that ServicePost waits for. Each phase gives up after the
+// time-out or what is left of the budget, whichever is less, and reading stops at the deadline.
+std::u16string Exchange(const std::u16string& url, const std::vector<std::u16string>& fields,
+                        int timeoutMs, ULONGLONG deadline) {
+    const auto leftMs = [deadline]() -> int {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= deadline)
+            throw ServiceError(u"The answer took too long");
+        return static_cast<int>(deadline - now);
+    };
     std::u16string lowered;
     for (char16_t c : url)
         lowered.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
@@ -83,14 +177,11 @@ std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16st
     if (path.empty())
         path = L"/";
 
-    // No user agent: the program sends no header of its own beyond those below.
-    UniqueInternet session(::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                         WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session)
-        ThrowHttpError(u"Session");
-    if (!::WinHttpSetTimeouts(session.get(), timeoutMs, timeoutMs, timeoutMs, timeoutMs))
+    const UserProxy proxy = OpenSession();
+    const int phaseMs = std::min(timeoutMs, leftMs());
+    if (!::WinHttpSetTimeouts(proxy.session.get(), phaseMs, phaseMs, phaseMs, phaseMs))
         ThrowHttpError(u"Time-outs");
-    UniqueInternet connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+    UniqueInternet connection(::WinHttpConnect(proxy.session.get(), host.c_str(), parts.nPort, 0));
     if (!connection)
         ThrowHttpError(u"Connect");
     UniqueInternet request(::WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr,
@@ -98,6 +189,7 @@ std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16st
                                                 secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request)
         ThrowHttpError(u"Request");
+    ApplyProxyScript(proxy, request.get(), address);
 
     // Wine's WinHTTP does not decompress, so gzip is asked for and decoded here.
     const std::wstring headers =
@@ -105,11 +197,16 @@ std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16st
                  L"Connection: close\r\nAccept-Encoding: gzip\r\n"
                : L"Content-Type: application/x-www-form-urlencoded\r\nAccept-Encoding: gzip\r\n";
     std::string body = EncodeFormBody(fields);
-    const ULONGLONG started = ::GetTickCount64();
+    const auto limitPhase = [&request, timeoutMs, &leftMs] {
+        const int ms = std::min(timeoutMs, leftMs());
+        ::WinHttpSetTimeouts(request.get(), ms, ms, ms, ms);
+    };
+    limitPhase();
     if (!::WinHttpSendRequest(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
                               body.data(), static_cast<DWORD>(body.size()),
                               static_cast<DWORD>(body.size()), 0))
         ThrowHttpError(u"Send");
+    limitPhase();
     if (!::WinHttpReceiveResponse(request.get(), nullptr))
         ThrowHttpError(u"Receive");
 
@@ -125,6 +222,7 @@ std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16st
     std::string raw;
     std::array<char, 16384> chunk{};
     for (;;) {
+        limitPhase();
         DWORD read = 0;
         if (!::WinHttpReadData(request.get(), chunk.data(), static_cast<DWORD>(chunk.size()),
                                &read))
@@ -134,10 +232,6 @@ std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16st
         if (raw.size() + read > kAnswerLimitSize)
             throw ServiceError(u"The answer is larger than 1 MiB");
         raw.append(chunk.data(), read);
-        // The secure attempt bounds the whole exchange, not only each read: a connect time-out
-        // and a response time-out, so at most twice the time-out in all.
-        if (secure && ::GetTickCount64() - started > static_cast<ULONGLONG>(timeoutMs) * 2)
-            throw ServiceError(u"The answer took too long");
     }
 
     if (IsGzip(QueryHeader(request.get(), WINHTTP_QUERY_CONTENT_ENCODING))) {
@@ -150,6 +244,62 @@ std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16st
     }
     const std::wstring contentType = QueryHeader(request.get(), WINHTTP_QUERY_CONTENT_TYPE);
     return DecodeText(raw, AnswerCodePage(win32::U16(contentType)));
+}
+
+// What the exchange's thread and the caller share; the last of the two frees it.
+struct PendingExchange {
+    std::u16string url;
+    std::vector<std::u16string> fields;
+    int timeoutMs = 0;
+    ULONGLONG deadline = 0;
+    win32::UniqueHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::u16string answer;
+    std::u16string error;
+};
+
+DWORD WINAPI RunExchange(void* raw) noexcept {
+    const std::unique_ptr<std::shared_ptr<PendingExchange>> owner(
+        static_cast<std::shared_ptr<PendingExchange>*>(raw));
+    PendingExchange& exchange = **owner;
+    try {
+        exchange.answer =
+            Exchange(exchange.url, exchange.fields, exchange.timeoutMs, exchange.deadline);
+    } catch (const ServiceError& e) {
+        exchange.error = e.message().empty() ? u"The request failed" : e.message();
+    } catch (...) {
+        exchange.error = u"The request failed";
+    }
+    ::SetEvent(exchange.done.get());
+    return 0;
+}
+
+} // namespace
+
+std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16string>& fields,
+                           int timeoutMs, int budgetMs) {
+    // WinHTTP's time-outs bound each phase, not the whole: resolving, connecting, sending, the
+    // answer's head and every read each wait anew, and a server that trickles its answer keeps
+    // a request alive for ever. The exchange runs on its own thread, and this waits for it only
+    // as long as the budget allows.
+    auto exchange = std::make_shared<PendingExchange>();
+    if (!exchange->done)
+        ThrowHttpError(u"Event");
+    exchange->url = std::u16string(url);
+    exchange->fields = fields;
+    exchange->timeoutMs = timeoutMs;
+    exchange->deadline = ::GetTickCount64() + static_cast<ULONGLONG>(std::max(budgetMs, 0));
+    auto threadOwner = std::make_unique<std::shared_ptr<PendingExchange>>(exchange);
+    const HANDLE thread = ::CreateThread(nullptr, 0, &RunExchange, threadOwner.get(), 0, nullptr);
+    if (thread == nullptr)
+        ThrowHttpError(u"Thread");
+    threadOwner.release(); // the thread frees it
+    ::CloseHandle(thread);
+    if (::WaitForSingleObject(exchange->done.get(), static_cast<DWORD>(std::max(budgetMs, 0))) !=
+        WAIT_OBJECT_0)
+        throw ServiceError(u"The answer took too long");
+    if (!exchange->error.empty())
+        throw ServiceError(exchange->error);
+    return std::move(exchange->answer);
 }
 
 } // namespace services

@@ -13,14 +13,21 @@ namespace services {
 // certificate validated by the system, and any status gives its body. Any other scheme: connect
 // and read time-outs, and only a success status gives the body. Every call builds its own
 // session and frees it, also on failure. Raises ServiceError with WinHTTP's message.
+// The call returns within budgetMs whatever the server does: the exchange runs on a thread of
+// its own, which the call leaves behind when the budget runs out (it ends by itself soon after).
 std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16string>& fields,
-                           int timeoutMs);
+                           int timeoutMs, int budgetMs);
+// One attempt on its own: twice the time-out in all.
+inline std::u16string ServicePost(std::u16string_view url,
+                                  const std::vector<std::u16string>& fields, int timeoutMs) {
+    return ServicePost(url, fields, timeoutMs, 2 * timeoutMs);
+}
 
 class WinHttpServiceClient : public ServiceClient {
 public:
     std::u16string Post(std::u16string_view url, const std::vector<std::u16string>& fields,
-                        int timeoutMs) override {
-        return ServicePost(url, fields, timeoutMs);
+                        int timeoutMs, int budgetMs) override {
+        return ServicePost(url, fields, timeoutMs, budgetMs);
     }
 };
 

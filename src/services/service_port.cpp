@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <chrono>
 #include <utility>
 
 #ifndef PANEWRIGHT_SERVICE_HOST
@@ -16,17 +17,29 @@ namespace services {
 ServiceError::ServiceError(std::u16string message)
     : std::runtime_error(core::EncodeUtf8(message)), message_(std::move(message)) {}
 
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 PostResult PostWithFallback(ServiceClient& client, std::u16string_view host,
                             std::u16string_view path, const std::vector<std::u16string>& fields,
-                            int timeoutMs, bool plainHttpRetry) {
+                            int timeoutMs, bool plainHttpRetry, const MonotonicClock& clock) {
     const std::u16string address = std::u16string(host) + std::u16string(path);
+    const std::int64_t budgetMs = 2 * static_cast<std::int64_t>(timeoutMs);
+    const std::int64_t started = clock();
     try {
-        return {client.Post(u"https://" + address, fields, timeoutMs), false};
+        return {client.Post(u"https://" + address, fields, timeoutMs, static_cast<int>(budgetMs)),
+                false};
     } catch (const ServiceError&) {
-        if (!plainHttpRetry)
+        if (!plainHttpRetry || clock() - started >= budgetMs)
             throw;
     }
-    return {client.Post(u"http://" + address, fields, timeoutMs), true};
+    const std::int64_t leftMs = budgetMs - (clock() - started);
+    if (leftMs <= 0)
+        throw ServiceError(u"No time was left for a second attempt");
+    return {client.Post(u"http://" + address, fields, timeoutMs, static_cast<int>(leftMs)), true};
 }
 
 std::u16string ServiceHost() {

@@ -2,6 +2,8 @@
 // in which every request is tried.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,10 +30,15 @@ class ServiceClient {
 public:
     virtual ~ServiceClient() = default;
     // The answer's text, or ServiceError. Over https any status gives its body; over http only a
-    // success status does.
+    // success status does. Connecting and waiting for the answer each give up after timeoutMs,
+    // and the whole attempt after budgetMs, whatever its phases take.
     virtual std::u16string Post(std::u16string_view url, const std::vector<std::u16string>& fields,
-                                int timeoutMs) = 0;
+                                int timeoutMs, int budgetMs) = 0;
 };
+
+// Milliseconds of a clock that only moves forward.
+using MonotonicClock = std::function<std::int64_t()>;
+std::int64_t SteadyMilliseconds();
 
 struct PostResult {
     std::u16string answer;
@@ -39,10 +46,13 @@ struct PostResult {
 };
 
 // https first; when that fails and plainHttpRetry is set, once more over plain http with the
-// same fields and time-out, at once. The last attempt's error passes through.
+// same fields and time-out, at once. The last attempt's error passes through. The whole
+// exchange, both attempts together, lasts at most twice the time-out: the retry gets what the
+// first attempt left, and none when it left nothing.
 PostResult PostWithFallback(ServiceClient& client, std::u16string_view host,
                             std::u16string_view path, const std::vector<std::u16string>& fields,
-                            int timeoutMs, bool plainHttpRetry);
+                            int timeoutMs, bool plainHttpRetry,
+                            const MonotonicClock& clock = SteadyMilliseconds);
 
 // Build-time settings of this program: the service's host, the maker's web site (host only),
 // and whether a failed https request is retried over plain http. The retry is off unless the

@@ -25,12 +25,18 @@ public:
     std::vector<std::u16string> urls;
     std::vector<std::vector<std::u16string>> sentFields;
     std::vector<int> timeouts;
+    std::vector<int> budgets;
+    // How long each attempt takes on `clock`.
+    std::int64_t attemptMs = 0;
+    std::int64_t clock = 0;
 
     std::u16string Post(std::u16string_view url, const std::vector<std::u16string>& fields,
-                        int timeoutMs) override {
+                        int timeoutMs, int budgetMs) override {
         urls.emplace_back(url);
         sentFields.push_back(fields);
         timeouts.push_back(timeoutMs);
+        budgets.push_back(budgetMs);
+        clock += attemptMs;
         if (script.empty())
             throw ServiceError(u"no answer scripted");
         auto next = script.front();
@@ -443,6 +449,37 @@ TEST(Feedback, AcceptsOnlyAnAnswerOfOK) {
     bothFail.script = {ScriptedClient::Fail{}, ScriptedClient::Fail{}};
     EXPECT_FALSE(SendFeedback(bothFail, u"h", {u"cmd=feedback"}, true));
     EXPECT_EQ(bothFail.urls.size(), 2u);
+}
+
+// The whole exchange, both attempts included, lasts at most twice the time-out: the plain retry
+// gets only what the secure attempt left of it, and is not made when nothing is left.
+TEST(PostWithFallback, BothAttemptsShareTwiceTheTimeOut) {
+    const struct {
+        bool retry;
+        std::int64_t attemptMs; // how long the failing secure attempt took
+        std::vector<int> budgets;
+        bool answered;
+    } cases[] = {
+        {true, 0, {6000, 6000}, true}, {true, 2500, {6000, 3500}, true},
+        {true, 5999, {6000, 1}, true}, {true, 6000, {6000}, false},
+        {true, 9000, {6000}, false},   {false, 0, {6000}, false},
+    };
+    for (const auto& c : cases) {
+        ScriptedClient client;
+        client.attemptMs = c.attemptMs;
+        client.script = {ScriptedClient::Fail{}, std::u16string(u"OK")};
+        bool answered = false;
+        try {
+            answered = PostWithFallback(client, u"h", kFeedbackPath, {u"cmd=feedback"}, 3000,
+                                        c.retry, [&client] { return client.clock; })
+                           .answer == u"OK";
+        } catch (const ServiceError&) {
+        }
+        EXPECT_EQ(client.budgets, c.budgets) << c.attemptMs;
+        EXPECT_EQ(answered, c.answered) << c.attemptMs;
+        for (int timeout : client.timeouts)
+            EXPECT_EQ(timeout, 3000);
+    }
 }
 
 } // namespace

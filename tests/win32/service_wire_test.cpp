@@ -86,9 +86,9 @@ class CountingClient : public ServiceClient {
 public:
     std::vector<std::u16string> urls;
     std::u16string Post(std::u16string_view url, const std::vector<std::u16string>& fields,
-                        int timeoutMs) override {
+                        int timeoutMs, int budgetMs) override {
         urls.emplace_back(url);
-        return ServicePost(url, fields, timeoutMs);
+        return ServicePost(url, fields, timeoutMs, budgetMs);
     }
 };
 

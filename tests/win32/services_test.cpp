@@ -7,14 +7,20 @@
 #include "services/os_description_win32.h"
 #include "services/registry_win32.h"
 #include "services/service_text.h"
+#include "support/harness.h"
 #include "win32/error.h"
 
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,12 +166,252 @@ TEST(ServicePost, FailsWithTheHttpLayersMessage) {
     EXPECT_THROW(ServicePost(u"not a url", {}, 1000), ServiceError);
 }
 
+// A server on loopback that hands each connection to `serve` on a thread of its own and keeps
+// the first line of each request head it reads. stop() ends the connections it holds open.
+class LoopbackServer {
+public:
+    using Serve = std::function<void(SOCKET client, LoopbackServer& server)>;
+
+    explicit LoopbackServer(Serve serve) : serve_(std::move(serve)) {
+        WSADATA data{};
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+        listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener_, 8);
+        int length = sizeof(address);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] {
+            for (;;) {
+                const SOCKET client = ::accept(listener_, nullptr, nullptr);
+                if (client == INVALID_SOCKET)
+                    return;
+                std::lock_guard lock(mutex_);
+                clients_.push_back(client);
+                workers_.emplace_back([this, client] { serve_(client, *this); });
+            }
+        });
+    }
+    ~LoopbackServer() {
+        stop();
+        ::closesocket(listener_);
+        acceptor_.join();
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard lock(mutex_);
+            workers.swap(workers_);
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    int port() const { return port_; }
+    bool stopped() const { return stopped_; }
+    void stop() {
+        stopped_ = true;
+        std::lock_guard lock(mutex_);
+        for (SOCKET client : clients_)
+            ::shutdown(client, SD_BOTH);
+    }
+    // Reads a request head (up to the empty line) and notes its first line.
+    std::string readHead(SOCKET client) {
+        std::string head;
+        char c = 0;
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 &&
+               ::recv(client, &c, 1, 0) == 1)
+            head += c;
+        std::lock_guard lock(mutex_);
+        firstLines_.push_back(head.substr(0, head.find("\r\n")));
+        return head;
+    }
+    std::vector<std::string> firstLines() const {
+        std::lock_guard lock(mutex_);
+        return firstLines_;
+    }
+
+private:
+    Serve serve_;
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    std::atomic<bool> stopped_{false};
+    mutable std::mutex mutex_;
+    std::vector<SOCKET> clients_;
+    std::vector<std::thread> workers_;
+    std::vector<std::string> firstLines_;
+    std::thread acceptor_;
+};
+
+void SendText(SOCKET client, const std::string& text) {
+    ::send(client, text.data(), static_cast<int>(text.size()), 0);
+}
+
+// A server that starts an answer and then trickles its head a byte at a time for as long as it
+// runs: every read gets a byte within any time-out, so only a bound on the whole request ends
+// the wait. The call gets 1.5 s in all and must be back well before 5 s more have passed.
+TEST(ServicePost, ATricklingServerCannotHoldTheCallBeyondItsBudget) {
+    LoopbackServer server([](SOCKET client, LoopbackServer& self) {
+        self.readHead(client);
+        SendText(client, "HTTP/1.1 200 OK\r\nX-Trickle: ");
+        while (!self.stopped() && ::send(client, "a", 1, 0) == 1)
+            ::Sleep(100); // the server's pace, not a wait of the test
+        ::closesocket(client);
+    });
+    std::atomic<bool> returned{false};
+    std::u16string error;
+    std::thread call([&] {
+        try {
+            ServicePost(u"http://127.0.0.1:" + core::IntToText(server.port()) + u"/php/check2.php",
+                        {u"cmd=check"}, 500, 1500);
+        } catch (const ServiceError& e) {
+            error = e.message();
+        }
+        returned = true;
+    });
+    const bool inTime = testing_support::WaitUntil([&] { return returned.load(); }, 1500 + 5000);
+    server.stop(); // ends the trickle, so that a call that overran comes back all the same
+    call.join();
+    EXPECT_TRUE(inTime) << "ServicePost still waited 5 s after its budget had run out";
+    EXPECT_FALSE(error.empty()) << "a request that never got its answer gave one";
+}
+
+// The proxy that the user set in Windows' settings (Internet Settings of the current user),
+// for the life of the object; what was there before comes back afterwards.
+class ScopedUserProxy {
+public:
+    static constexpr wchar_t kSettings[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    static constexpr wchar_t kConnections[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
+
+    ScopedUserProxy(const std::string& proxy, const std::string& bypass) {
+        save(kSettings, L"ProxyEnable");
+        save(kSettings, L"ProxyServer");
+        save(kSettings, L"ProxyOverride");
+        save(kConnections, L"DefaultConnectionSettings");
+        const DWORD enable = 1;
+        set(kSettings, L"ProxyEnable", REG_DWORD, &enable, sizeof(enable));
+        const std::wstring server(proxy.begin(), proxy.end());
+        const std::wstring override(bypass.begin(), bypass.end());
+        set(kSettings, L"ProxyServer", REG_SZ, server.c_str(),
+            static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
+        set(kSettings, L"ProxyOverride", REG_SZ, override.c_str(),
+            static_cast<DWORD>((override.size() + 1) * sizeof(wchar_t)));
+        // The binary form Windows keeps for the connection: a header, the flags (2: a fixed
+        // proxy), then the proxy, the bypass list and the script address, each with its length.
+        std::string blob;
+        const auto dword = [&blob](DWORD value) {
+            blob.append(reinterpret_cast<const char*>(&value), sizeof(value));
+        };
+        dword(0x46);
+        dword(1);
+        dword(2);
+        dword(static_cast<DWORD>(proxy.size()));
+        blob += proxy;
+        dword(static_cast<DWORD>(bypass.size()));
+        blob += bypass;
+        dword(0);
+        blob.append(32, '\0');
+        set(kConnections, L"DefaultConnectionSettings", REG_BINARY, blob.data(),
+            static_cast<DWORD>(blob.size()));
+    }
+    ~ScopedUserProxy() {
+        for (const Saved& s : saved_) {
+            HKEY raw = nullptr;
+            if (::RegCreateKeyExW(HKEY_CURRENT_USER, s.key, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                  &raw, nullptr) != ERROR_SUCCESS)
+                continue;
+            win32::UniqueKey key(raw);
+            if (s.existed)
+                ::RegSetValueExW(key.get(), s.name, 0, s.type,
+                                 reinterpret_cast<const BYTE*>(s.data.data()),
+                                 static_cast<DWORD>(s.data.size()));
+            else
+                ::RegDeleteValueW(key.get(), s.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const wchar_t* key;
+        const wchar_t* name;
+        bool existed = false;
+        DWORD type = 0;
+        std::string data;
+    };
+    void save(const wchar_t* key, const wchar_t* name) {
+        Saved s{key, name, false, 0, {}};
+        DWORD size = 0;
+        if (::RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &s.type, nullptr, &size) ==
+            ERROR_SUCCESS) {
+            s.data.resize(size);
+            s.existed = ::RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &s.type,
+                                       s.data.data(), &size) == ERROR_SUCCESS;
+            s.data.resize(size);
+        }
+        saved_.push_back(std::move(s));
+    }
+    static void set(const wchar_t* key, const wchar_t* name, DWORD type, const void* data,
+                    DWORD size) {
+        HKEY raw = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                    &raw, nullptr),
+                  ERROR_SUCCESS);
+        win32::UniqueKey opened(raw);
+        ASSERT_EQ(
+            ::RegSetValueExW(opened.get(), name, 0, type, static_cast<const BYTE*>(data), size),
+            ERROR_SUCCESS);
+    }
+    std::vector<Saved> saved_;
+};
+
+// Behind the user's proxy, requests go through it: a plain one is handed over whole, a secure
+// one asks it for a tunnel. The host is one that no resolver knows, so only the proxy can
+// carry the request.
+TEST(ServicePost, GoesThroughTheProxyTheUserSet) {
+    LoopbackServer proxy([](SOCKET client, LoopbackServer& self) {
+        const std::string head = self.readHead(client);
+        if (head.starts_with("CONNECT ")) {
+            SendText(client, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+        } else {
+            const auto at = head.find("Content-Length: ");
+            std::string body(at == std::string::npos ? 0 : std::stoul(head.substr(at + 16)), '\0');
+            if (!body.empty())
+                ::recv(client, body.data(), static_cast<int>(body.size()), MSG_WAITALL);
+            SendText(client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: 2\r\nConnection: close\r\n\r\nOK");
+        }
+        ::shutdown(client, SD_SEND);
+        ::closesocket(client);
+    });
+    const ScopedUserProxy userProxy("127.0.0.1:" + std::to_string(proxy.port()), "");
+    EXPECT_EQ(
+        ServicePost(u"http://service.panewright.invalid/php/feedback.php", {u"cmd=feedback"}, 3000),
+        u"OK");
+    EXPECT_THROW(
+        ServicePost(u"https://service.panewright.invalid/php/check2.php", {u"cmd=check"}, 3000),
+        ServiceError);
+    const std::vector<std::string> lines = proxy.firstLines();
+    const auto saw = [&lines](const std::string& start, const std::string& end) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(start) && line.ends_with(end);
+        });
+    };
+    // The whole address goes to the proxy, with or without the default port.
+    EXPECT_TRUE(saw("POST http://service.panewright.invalid", "/php/feedback.php HTTP/1.1"))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(saw("CONNECT service.panewright.invalid:443 HTTP/1.1", ""))
+        << ::testing::PrintToString(lines);
+}
+
 // Answers every check with a newer version, and counts the requests in a counter that outlives
 // it: the checker frees its ports when it ends.
 class NewerVersionClient : public ServiceClient {
 public:
     explicit NewerVersionClient(std::atomic<int>& posts) : posts_(posts) {}
-    std::u16string Post(std::u16string_view, const std::vector<std::u16string>&, int) override {
+    std::u16string Post(std::u16string_view, const std::vector<std::u16string>&, int,
+                        int) override {
         ++posts_;
         return u"<version>3.4</version>\r\n<url></url>\r\n\r\n<result>1</result>\r\n";
     }

@@ -189,7 +189,7 @@ class ScriptedFeedbackClient : public ServiceClient {
 public:
     std::deque<std::u16string> answers;
     std::vector<std::vector<std::u16string>> sent;
-    std::u16string Post(std::u16string_view, const std::vector<std::u16string>& fields,
+    std::u16string Post(std::u16string_view, const std::vector<std::u16string>& fields, int,
                         int) override {
         sent.push_back(fields);
         if (answers.empty())
