@@ -70,6 +70,11 @@ void TAppForm::Create() {
     ::ShowWindow(hwnd(), SW_SHOW);
     ::UpdateWindow(hwnd());
     ::SetFocus(listView1_.hwnd());
+    // Only now: a box that FormCreate shows (a language file that cannot be read) runs a message
+    // loop, and the start's timers must not fire inside it, before the window is complete.
+    timerStart_.setEnabled(true);
+    timerAutoStart_.setEnabled(true);
+    timerChecker_.setEnabled(true);
 }
 
 void TAppForm::FormCreate() {
@@ -110,9 +115,6 @@ void TAppForm::FormCreate() {
                              &timerAutoRefresh_, &timerLock_})
         timer->attach(hwnd());
     layoutWatch_.attach(hwnd());
-    timerStart_.setEnabled(true);
-    timerAutoStart_.setEnabled(true);
-    timerChecker_.setEnabled(true);
 
     // Before any other thread starts: the update check reads the language.
     i18n::InitLanguage(settingsFile_.ReadString(i18n::kLanguageFileKey), options_.exePath, hwnd());
@@ -175,11 +177,11 @@ void TAppForm::TimerCheckerTimer() {
     // Fires once: the check runs on its own thread and posts kCheckerDoneMessage when it has
     // finished, so nothing wakes the program while it waits.
     timerChecker_.setEnabled(false);
-    services::TimerCheckerTick(hwnd(), serviceIdentity(), i18n::SystemLocaleName());
+    services_.TimerCheckerTick(hwnd(), serviceIdentity(), i18n::SystemLocaleName());
 }
 
 void TAppForm::CheckerDone() {
-    services::UpdateCheckDone done = services::CheckerDoneMessage(hwnd(), serviceIdentity());
+    auto done = services_.CheckerDoneMessage(hwnd(), serviceIdentity());
     if (!done.finish.done)
         return;
     ui::SetMenuEnabled(menus_.bar, ids::UpdateNotifications1, true);
@@ -191,11 +193,11 @@ void TAppForm::CheckerDone() {
 void TAppForm::UpdateNotifications1Click() {
     const bool checked = ui::IsMenuChecked(menus_.bar, ids::UpdateNotifications1);
     ui::SetMenuChecked(menus_.bar, ids::UpdateNotifications1,
-                       services::UpdateNotificationsCommand(checked));
+                       services_.UpdateNotificationsCommand(checked));
 }
 
 void TAppForm::SendFeedback1Click() {
-    services::SendFeedbackCommand(hwnd(), serviceIdentity());
+    services_.SendFeedbackCommand(hwnd(), serviceIdentity());
 }
 
 void TAppForm::minimizeApplication() {

@@ -31,6 +31,7 @@ struct AppOptions {
     std::vector<std::wstring> arguments; // command-line arguments after the program's name
     bool quitOnClose = true;             // end the message loop when the window is destroyed
     std::wstring runKeyPath;             // the per-user Run key; empty: the system's
+    services::ServicePorts services;     // the maker's service: WinHTTP and the program's key
 };
 
 // Timer intervals.
@@ -68,6 +69,8 @@ public:
     HWND ButtonRefresh() const { return buttonRefresh_; }
     HWND CheckBox1() const { return checkBox1_; }
     const ui::TrayIcon& TrayIcon1() const { return trayIcon1_; }
+    // The update notice, once the check has raised one.
+    const services::TNewVer* UpdateNotice() const { return updateNotice_.get(); }
     const ui::Timer& TimerStart() const { return timerStart_; }
     const ui::Timer& TimerAutoStart() const { return timerAutoStart_; }
     const ui::Timer& TimerChecker() const { return timerChecker_; }
@@ -201,6 +204,7 @@ private:
     bool shown_ = false;
     ui::FocusMemory focusMemory_;
     int rowBeforeKey_ = -1; // the selected row when a key reached the list
+    services::MainWindowServices services_{options_.services};
     std::unique_ptr<services::TNewVer> updateNotice_; // lives until the program ends
 
     MainMenus menus_;

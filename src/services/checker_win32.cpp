@@ -36,7 +36,7 @@ private:
 };
 
 struct CheckerContext {
-    CheckerShared& shared;
+    std::shared_ptr<CheckerShared> shared; // outlives the window that started the check
     CheckerIdentity identity;
     CheckerPorts ports;
     HWND notifyWindow;
@@ -44,24 +44,21 @@ struct CheckerContext {
 };
 
 void Publish(CheckerContext& context, CheckerResult result) {
-    context.shared.result = std::move(result);
-    context.shared.UpdateSettingsKey = std::move(context.ports.settings);
-    context.shared.CheckerDone.store(true, std::memory_order_release);
+    context.shared->result = std::move(result);
+    context.shared->UpdateSettingsKey = std::move(context.ports.settings);
+    context.shared->CheckerDone.store(true, std::memory_order_release);
     if (context.notifyWindow != nullptr)
         ::PostMessageW(context.notifyWindow, context.doneMessage, 0, 0);
 }
 
 } // namespace
 
-CheckerShared& ProgramChecker() {
-    static CheckerShared* shared = new CheckerShared;
-    return *shared;
-}
-
-CheckerPorts SystemCheckerPorts(std::u16string systemLocaleName) {
+CheckerPorts SystemCheckerPorts(std::u16string systemLocaleName,
+                                std::shared_ptr<ServiceClient> client,
+                                const std::wstring& updateKeyPath) {
     CheckerPorts ports;
-    ports.client = std::make_unique<WinHttpServiceClient>();
-    ports.settings = std::make_unique<RegistryUpdateSettings>();
+    ports.client = client ? std::move(client) : std::make_shared<WinHttpServiceClient>();
+    ports.settings = std::make_unique<RegistryUpdateSettings>(HKEY_CURRENT_USER, updateKeyPath);
     ports.system = std::make_unique<SystemCheckerSystem>(std::move(systemLocaleName));
     return ports;
 }
@@ -71,9 +68,9 @@ CheckerIdentity ProgramCheckerIdentity(std::u16string appTitle, std::u16string v
                            PlainHttpRetryEnabled()};
 }
 
-void TChecker::Start(CheckerShared& shared, CheckerIdentity identity, CheckerPorts ports,
-                     HWND notifyWindow, UINT doneMessage) {
-    shared.CheckerDone.store(false, std::memory_order_relaxed);
+void TChecker::Start(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
+                     CheckerPorts ports, HWND notifyWindow, UINT doneMessage) {
+    shared->CheckerDone.store(false, std::memory_order_relaxed);
     auto context = std::make_unique<CheckerContext>(
         CheckerContext{shared, std::move(identity), std::move(ports), notifyWindow, doneMessage});
     const HANDLE thread = ::CreateThread(nullptr, 0, &TChecker::Execute, context.get(), 0, nullptr);
@@ -97,16 +94,16 @@ DWORD WINAPI TChecker::Execute(void* raw) noexcept {
     try {
         Publish(*context, std::move(result));
     } catch (...) {
-        context->shared.CheckerDone.store(true, std::memory_order_release);
+        context->shared->CheckerDone.store(true, std::memory_order_release);
     }
     return 0;
 }
 
-bool TimerCheckerTimer(CheckerShared& shared, CheckerIdentity identity, CheckerPorts ports,
-                       HWND mainWindow, UINT doneMessage) {
-    if (shared.CheckerStarted)
+bool TimerCheckerTimer(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
+                       CheckerPorts ports, HWND mainWindow, UINT doneMessage) {
+    if (shared->CheckerStarted)
         return false;
-    shared.CheckerStarted = true;
+    shared->CheckerStarted = true;
     TChecker::Start(shared, std::move(identity), std::move(ports), mainWindow, doneMessage);
     return true;
 }

@@ -28,29 +28,29 @@ struct CheckerShared {
     std::unique_ptr<UpdateSettings> UpdateSettingsKey;
 };
 
-// The program's one instance. It is never destroyed: the checker may still run while the
-// process ends.
-CheckerShared& ProgramChecker();
-
 struct CheckerPorts {
-    std::unique_ptr<ServiceClient> client;
+    std::shared_ptr<ServiceClient> client;
     std::unique_ptr<UpdateSettings> settings;
     std::unique_ptr<CheckerSystem> system;
 };
 
-// WinHTTP, the program's registry key and this system. The locale name is read on the main
-// thread before the checker starts.
-CheckerPorts SystemCheckerPorts(std::u16string systemLocaleName);
+// `client` (WinHTTP when null), the registry key `updateKeyPath` under HKEY_CURRENT_USER and
+// this system. The locale name is read on the main thread before the checker starts.
+CheckerPorts SystemCheckerPorts(std::u16string systemLocaleName,
+                                std::shared_ptr<ServiceClient> client,
+                                const std::wstring& updateKeyPath);
 
 // The build's identity of the request: AppTitle, VersionText, ServiceHost and the retry option.
 CheckerIdentity ProgramCheckerIdentity(std::u16string appTitle, std::u16string versionText);
 
 class TChecker {
 public:
-    // Starts the thread; it frees itself when its body returns. When no thread can be made, the
-    // check counts as failed and is reported done at once.
-    static void Start(CheckerShared& shared, CheckerIdentity identity, CheckerPorts ports,
-                      HWND notifyWindow, UINT doneMessage = kCheckerDoneMessage);
+    // Starts the thread; it frees itself when its body returns and keeps `shared` alive until
+    // then, so the window that started it may go first. When no thread can be made, the check
+    // counts as failed and is reported done at once.
+    static void Start(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
+                      CheckerPorts ports, HWND notifyWindow,
+                      UINT doneMessage = kCheckerDoneMessage);
 
 private:
     static DWORD WINAPI Execute(void* context) noexcept;
@@ -58,8 +58,8 @@ private:
 
 // TimerChecker's tick: the first one starts the checker and returns true, and the caller stops
 // the timer for good; later ticks (there should be none) change nothing.
-bool TimerCheckerTimer(CheckerShared& shared, CheckerIdentity identity, CheckerPorts ports,
-                       HWND mainWindow, UINT doneMessage = kCheckerDoneMessage);
+bool TimerCheckerTimer(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
+                       CheckerPorts ports, HWND mainWindow, UINT doneMessage = kCheckerDoneMessage);
 
 struct CheckerFinish {
     bool done = false;       // the check is over: enable "Update Notifications"

@@ -4,16 +4,18 @@
 
 namespace services {
 
-void TimerCheckerTick(HWND mainWindow, const ProgramIdentity& identity,
-                      std::u16string systemLocaleName) {
-    TimerCheckerTimer(ProgramChecker(),
-                      ProgramCheckerIdentity(identity.appTitle, identity.versionText),
-                      SystemCheckerPorts(std::move(systemLocaleName)), mainWindow);
+void MainWindowServices::TimerCheckerTick(HWND mainWindow, const ProgramIdentity& identity,
+                                          std::u16string systemLocaleName) {
+    TimerCheckerTimer(
+        checker_, ProgramCheckerIdentity(identity.appTitle, identity.versionText),
+        SystemCheckerPorts(std::move(systemLocaleName), ports_.client, ports_.updateKeyPath),
+        mainWindow);
 }
 
-UpdateCheckDone CheckerDoneMessage(HWND mainWindow, const ProgramIdentity& identity) {
+MainWindowServices::UpdateCheckDone
+MainWindowServices::CheckerDoneMessage(HWND mainWindow, const ProgramIdentity& identity) const {
     UpdateCheckDone done;
-    const CheckerShared& shared = ProgramChecker();
+    const CheckerShared& shared = *checker_;
     done.finish = CheckerFinished(shared);
     if (done.finish.showNotice)
         done.notice =
@@ -22,14 +24,15 @@ UpdateCheckDone CheckerDoneMessage(HWND mainWindow, const ProgramIdentity& ident
     return done;
 }
 
-bool UpdateNotificationsCommand(bool checkedNow) {
-    return UpdateNotifications1Click(ProgramChecker(), checkedNow);
+bool MainWindowServices::UpdateNotificationsCommand(bool checkedNow) {
+    return UpdateNotifications1Click(*checker_, checkedNow);
 }
 
-void SendFeedbackCommand(HWND mainWindow, const ProgramIdentity& identity) {
-    TFeedbackForm::ShowModal(mainWindow, FeedbackContext{identity.appTitle, identity.versionText,
-                                                         identity.productName, ServiceHost(),
-                                                         PlainHttpRetryEnabled(), nullptr});
+void MainWindowServices::SendFeedbackCommand(HWND mainWindow,
+                                             const ProgramIdentity& identity) const {
+    TFeedbackForm::ShowModal(
+        mainWindow, FeedbackContext{identity.appTitle, identity.versionText, identity.productName,
+                                    ServiceHost(), PlainHttpRetryEnabled(), ports_.client.get()});
 }
 
 } // namespace services

@@ -4,6 +4,30 @@
 
 namespace testing_support {
 
+std::u16string ScriptedService::Post(std::u16string_view url,
+                                     const std::vector<std::u16string>& fields, int, int) {
+    Answer answer;
+    Request request{std::u16string(url), fields};
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        answer = answer_;
+    }
+    if (!answer)
+        throw services::ServiceError(u"no network in tests");
+    return answer(request);
+}
+
+void ScriptedService::setAnswer(Answer answer) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+}
+
+std::vector<ScriptedService::Request> ScriptedService::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
 std::wstring CopyProgramTo(const std::wstring& folder) {
     const std::wstring target = folder + L"panewright.exe";
     if (!::CopyFileW((BinaryDir() + L"panewright.exe").c_str(), target.c_str(), FALSE))
@@ -12,16 +36,19 @@ std::wstring CopyProgramTo(const std::wstring& folder) {
 }
 
 TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
-                        const std::vector<std::wstring>& arguments,
-                        const std::wstring& runKeyPath) {
+                        const std::vector<std::wstring>& arguments, const std::wstring& runKeyPath,
+                        const PrepareFolder& prepare) {
     TestForm test;
     if (!settingsIni.empty())
         WriteFileBytes(test.dir_.path() + L"settings.ini", settingsIni);
+    if (prepare)
+        prepare(test.dir_.path());
     app::AppOptions options;
     options.exePath = CopyProgramTo(test.dir_.path());
     options.quitOnClose = false;
     options.arguments = arguments;
     options.runKeyPath = runKeyPath;
+    options.services = {test.service_, kTestUpdateKey};
     test.form_ = std::make_unique<app::TAppForm>(options);
     test.form_->Create();
     if (runStart) {

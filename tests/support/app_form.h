@@ -4,11 +4,38 @@
 #include "app/main_window.h"
 #include "support/harness.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// The maker's service as a test scripts it: every request is kept, and `answer` gives its
+// answer; without one, every request fails as it does without a network. The update check
+// posts from its own thread.
+class ScriptedService : public services::ServiceClient {
+public:
+    struct Request {
+        std::u16string url;
+        std::vector<std::u16string> fields;
+    };
+    using Answer = std::function<std::u16string(const Request&)>;
+
+    std::u16string Post(std::u16string_view url, const std::vector<std::u16string>& fields,
+                        int timeoutMs, int budgetMs) override;
+    void setAnswer(Answer answer);
+    std::vector<Request> requests() const;
+
+private:
+    mutable std::mutex mutex_;
+    Answer answer_;
+    std::vector<Request> requests_;
+};
+
+// Fills the program's folder before the window is created.
+using PrepareFolder = std::function<void(const std::wstring& folder)>;
 
 // A main window run from a copy of panewright.exe in a folder of its own, so that its data
 // folder (settings, memory) is that fresh folder. Closing it does not end the test's loop.
@@ -19,13 +46,16 @@ public:
     app::TAppForm& operator*() const { return *form_; }
     // The folder of the program's copy, with a trailing backslash.
     const std::wstring& folder() const { return dir_.path(); }
+    // What the window's update check and feedback reach instead of the network.
+    ScriptedService& service() const { return *service_; }
     void reset() { form_.reset(); }
 
 private:
     friend TestForm CreateTestForm(bool, const std::string&, const std::vector<std::wstring>&,
-                                   const std::wstring&);
+                                   const std::wstring&, const PrepareFolder&);
     TestForm() = default;
     TempDir dir_;
+    std::shared_ptr<ScriptedService> service_ = std::make_shared<ScriptedService>();
     std::unique_ptr<app::TAppForm> form_;
 };
 
@@ -33,11 +63,14 @@ private:
 // With `runStart`, the start's one-shot timers have run when this returns.
 // Tests keep the logon start out of the real Run key.
 inline constexpr wchar_t kTestRunKey[] = L"Software\\PanewrightTests\\Run";
+// ... and the update check's values out of the program's own key.
+inline constexpr wchar_t kTestUpdateKey[] = L"Software\\PanewrightTests\\Update";
 
 // The program's command-line arguments are `arguments`; its Run key is `runKeyPath`.
 TestForm CreateTestForm(bool runStart = true, const std::string& settingsIni = "",
                         const std::vector<std::wstring>& arguments = {},
-                        const std::wstring& runKeyPath = kTestRunKey);
+                        const std::wstring& runKeyPath = kTestRunKey,
+                        const PrepareFolder& prepare = {});
 
 // Copies panewright.exe into `folder`; returns the copy's path.
 std::wstring CopyProgramTo(const std::wstring& folder);

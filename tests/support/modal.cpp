@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 namespace testing_support {
 
 namespace {
@@ -132,6 +134,46 @@ void ModalWatcher::PressText(HWND dialog, const std::wstring& text) {
 
 void ModalWatcher::Close(HWND dialog) {
     ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+namespace {
+
+std::vector<ModalDeadline*>& ActiveDeadlines() {
+    static std::vector<ModalDeadline*> active;
+    return active;
+}
+
+} // namespace
+
+ModalDeadline::ModalDeadline(std::function<void()> tick, std::function<void()> rescue,
+                             DWORD deadlineMs, UINT intervalMs)
+    : tick_(std::move(tick)), rescue_(std::move(rescue)),
+      deadline_(::GetTickCount64() + deadlineMs) {
+    timer_ = ::SetTimer(nullptr, 0, intervalMs, &ModalDeadline::OnTimer);
+    ActiveDeadlines().push_back(this);
+}
+
+ModalDeadline::~ModalDeadline() {
+    ::KillTimer(nullptr, timer_);
+    std::erase(ActiveDeadlines(), this);
+}
+
+void CALLBACK ModalDeadline::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    for (ModalDeadline* self : ActiveDeadlines()) {
+        if (self->timer_ != id || self->inTick_)
+            continue;
+        self->inTick_ = true;
+        if (::GetTickCount64() >= self->deadline_) {
+            self->expired_ = true;
+            ::EndMenu();
+            if (self->rescue_)
+                self->rescue_();
+        } else if (self->tick_) {
+            self->tick_();
+        }
+        self->inTick_ = false;
+        return;
+    }
 }
 
 MenuDismisser::MenuDismisser() {

@@ -49,6 +49,31 @@ private:
     DialogContent content_;
 };
 
+// Bounds a modal loop that a handler under test runs on this thread (a modal window, a menu):
+// `tick` runs on a timer, also inside that loop, to drive it with input. Once `deadlineMs` has
+// passed, each tick ends any menu and calls `rescue`, which must end the loop (close the window
+// that runs it), and expired() holds: a lost key fails the test with a message instead of
+// hanging the whole run.
+class ModalDeadline {
+public:
+    ModalDeadline(std::function<void()> tick, std::function<void()> rescue,
+                  DWORD deadlineMs = 10000, UINT intervalMs = 100);
+    ~ModalDeadline();
+    ModalDeadline(const ModalDeadline&) = delete;
+    ModalDeadline& operator=(const ModalDeadline&) = delete;
+
+    bool expired() const { return expired_; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
+    std::function<void()> tick_;
+    std::function<void()> rescue_;
+    ULONGLONG deadline_;
+    UINT_PTR timer_ = 0;
+    bool expired_ = false;
+    bool inTick_ = false;
+};
+
 // Ends the next menu that opens on this thread (a popup menu runs its own loop).
 class MenuDismisser {
 public:

@@ -431,7 +431,8 @@ public:
 
 TEST(TChecker, RunsOnItsOwnThreadAndPostsWhenDone) {
     ScopedTestKey key;
-    CheckerShared shared;
+    const auto checker = std::make_shared<CheckerShared>();
+    CheckerShared& shared = *checker;
     HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                     nullptr, nullptr);
     ASSERT_NE(window, nullptr);
@@ -443,8 +444,8 @@ TEST(TChecker, RunsOnItsOwnThreadAndPostsWhenDone) {
     const CheckerIdentity identity{u"ZELTANA - Panewright", u"3.3", u"localhost", false};
 
     EXPECT_FALSE(CheckerFinished(shared).done) << "nothing started yet";
-    ASSERT_TRUE(TimerCheckerTimer(shared, identity, std::move(ports), window));
-    EXPECT_FALSE(TimerCheckerTimer(shared, identity, CheckerPorts{}, window))
+    ASSERT_TRUE(TimerCheckerTimer(checker, identity, std::move(ports), window));
+    EXPECT_FALSE(TimerCheckerTimer(checker, identity, CheckerPorts{}, window))
         << "a second tick starts nothing";
 
     MSG message{};
@@ -483,11 +484,12 @@ TEST(TChecker, ShowUpdateZeroLeavesTheMenuUncheckedAndSendsNothing) {
     ASSERT_EQ(::RegSetValueExW(sub.get(), L"ShowUpdate", 0, REG_SZ,
                                reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t)),
               ERROR_SUCCESS);
-    CheckerShared shared;
+    const auto checker = std::make_shared<CheckerShared>();
+    CheckerShared& shared = *checker;
     std::atomic<int> posts{0};
     auto client = std::make_unique<NewerVersionClient>(posts);
     TChecker::Start(
-        shared, CheckerIdentity{u"ZELTANA - Panewright", u"3.3", u"localhost", false},
+        checker, CheckerIdentity{u"ZELTANA - Panewright", u"3.3", u"localhost", false},
         CheckerPorts{std::move(client),
                      std::make_unique<RegistryUpdateSettings>(HKEY_CURRENT_USER, key.path()),
                      std::make_unique<FixedSystem>()},

@@ -240,43 +240,41 @@ TEST(TranslateForm, ShowModalAnswersTheKeyboardAndGivesTheOwnerBack) {
         bool screenshot = false;
         bool tabLeftTheCreditBox = false;
     } seen;
-    static Seen* current = nullptr;
-    static HWND currentOwner = nullptr;
-    current = &seen;
-    currentOwner = owner;
-    static int step = 0;
-    step = 0;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) {
-        HWND chooser = ::FindWindowW(TTranslateForm::kClassName, nullptr);
-        if (chooser == nullptr)
-            return;
-        switch (step++) {
-        case 0:
-            current->disabled = !::IsWindowEnabled(currentOwner);
-            ::SetForegroundWindow(chooser);
-            PressKey(VK_DOWN); // English -> German in the closed list
-            break;
-        case 2: {
-            HWND edit = ::FindWindowExW(chooser, nullptr, L"RICHEDIT50W", nullptr);
-            current->creditAfterDown = ui::GetText(edit);
-            testing_support::SaveScreenshotPng(chooser,
-                                               testing_support::ScreenshotPath(L"chooser"));
-            current->screenshot = true;
-            ::SetFocus(edit);
-            PressKey(VK_TAB);
-            break;
-        }
-        case 3:
-            current->tabLeftTheCreditBox =
-                ::GetFocus() == ::FindWindowExW(chooser, nullptr, L"Button", nullptr);
-            PressKey(VK_ESCAPE);
-            break;
-        default:
-            break;
-        }
-    });
+    int step = 0;
+    const auto chooserWindow = [] { return ::FindWindowW(TTranslateForm::kClassName, nullptr); };
+    testing_support::ModalDeadline deadline(
+        [&] {
+            HWND chooser = chooserWindow();
+            if (chooser == nullptr)
+                return;
+            switch (step++) {
+            case 0:
+                seen.disabled = !::IsWindowEnabled(owner);
+                ::SetForegroundWindow(chooser);
+                PressKey(VK_DOWN); // English -> German in the closed list
+                break;
+            case 2: {
+                HWND edit = ::FindWindowExW(chooser, nullptr, L"RICHEDIT50W", nullptr);
+                seen.creditAfterDown = ui::GetText(edit);
+                testing_support::SaveScreenshotPng(chooser,
+                                                   testing_support::ScreenshotPath(L"chooser"));
+                seen.screenshot = true;
+                ::SetFocus(edit);
+                PressKey(VK_TAB);
+                break;
+            }
+            case 3:
+                seen.tabLeftTheCreditBox =
+                    ::GetFocus() == ::FindWindowExW(chooser, nullptr, L"Button", nullptr);
+                PressKey(VK_ESCAPE);
+                break;
+            default:
+                break;
+            }
+        },
+        [&] { ::DestroyWindow(chooserWindow()); }, 10000, 200);
     i18n::Language1Click(owner, fixture.options());
-    ::KillTimer(nullptr, timer);
+    ASSERT_FALSE(deadline.expired()) << "the chooser still ran after 10 s: a key was lost";
     EXPECT_TRUE(seen.disabled);
     EXPECT_EQ(seen.creditAfterDown, L"Ada\r\nLinus\r\nGrace Hopper");
     EXPECT_TRUE(seen.screenshot);
@@ -449,21 +447,31 @@ TEST(TranslateForm, ARightClickInTheCreditBoxOpensItsMenuWithCopysPicture) {
     ::SetForegroundWindow(form.hwnd());
     HWND edit = ::FindWindowExW(form.hwnd(), nullptr, L"RICHEDIT50W", nullptr);
     ASSERT_NE(edit, nullptr);
-    static bool opened = false;
-    opened = false;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) {
-        HWND menu = ::FindWindowW(L"#32768", nullptr);
-        if (opened || menu == nullptr || !::IsWindowVisible(menu))
-            return;
-        opened = true;
-        testing_support::SaveScreenshotPng(
-            ::GetDesktopWindow(), testing_support::ScreenshotPath(L"chooser_credit_menu"), false);
-        PressKey(VK_ESCAPE);
-    });
+    bool opened = false;
+    // The menu runs its own loop inside the wait below; the deadline ends it if Esc is lost.
+    testing_support::ModalDeadline deadline(
+        [&] {
+            HWND menu = ::FindWindowW(L"#32768", nullptr);
+            if (opened || menu == nullptr || !::IsWindowVisible(menu))
+                return;
+            opened = true;
+            testing_support::SaveScreenshotPng(
+                ::GetDesktopWindow(), testing_support::ScreenshotPath(L"chooser_credit_menu"),
+                false);
+            PressKey(VK_ESCAPE);
+        },
+        {}, 10000, 200);
     testing_support::RightClickCentre(edit);
-    testing_support::WaitUntil([] { return opened; }, 3000);
-    ::KillTimer(nullptr, timer);
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return opened; }, 10000))
+        << "no menu opened on a right click";
+    EXPECT_TRUE(testing_support::WaitUntil(
+        [] {
+            HWND menu = ::FindWindowW(L"#32768", nullptr);
+            return menu == nullptr || !::IsWindowVisible(menu);
+        },
+        10000))
+        << "Esc did not close the menu";
+    EXPECT_FALSE(deadline.expired()) << "the menu was still open after 10 s";
 }
 
 } // namespace
