@@ -4,7 +4,7 @@
 ;
 ; Per-user by default, under the user's own programs folder, so no administrator rights are
 ; needed; /AllUsers (or the choice on the first page) installs for every user under the program
-; files folder, which does need them. /S works for both and for the uninstaller.
+; files folder, which does need them, and only there. /S works for both and for the uninstaller.
 
 ; A 64-bit installer for a 64-bit program: it also runs where no 32-bit layer is installed.
 Target amd64-unicode
@@ -49,6 +49,7 @@ Var ModeCurrentUser ; the two radio buttons of the mode page
 Var ModeAllUsers
 
 Page custom ModePageCreate ModePageLeave
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -81,6 +82,57 @@ Function ApplyMode
         StrCpy $INSTDIR $0
     ${Else}
         StrCpy $INSTDIR $1
+    ${EndIf}
+FunctionEnd
+
+; A per-machine installation runs elevated for every user, so its folder must be one that only
+; administrators may change: a folder below the 64-bit program files folder, which hands its
+; rights down. Sets $R1 to 1 when $INSTDIR is such a folder (or the installation is per user).
+Function CheckMachineFolder
+    StrCpy $R1 1
+    ${If} $AllUsers == 1
+        StrCpy $R1 0
+        StrCpy $R2 "$PROGRAMFILES64\"
+        StrLen $R3 $R2
+        StrLen $R4 $INSTDIR
+        StrCpy $R5 $INSTDIR $R3
+        ; A name below it, and no ".." that could climb out again.
+        ${If} $R5 == $R2
+        ${AndIf} $R4 > $R3
+            StrCpy $R1 1
+            StrCpy $R6 0
+            ${Do}
+                StrCpy $R7 $INSTDIR 2 $R6
+                ${If} $R7 == ""
+                    ${Break}
+                ${EndIf}
+                ${If} $R7 == ".."
+                    StrCpy $R1 0
+                    ${Break}
+                ${EndIf}
+                IntOp $R6 $R6 + 1
+            ${Loop}
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+!define MACHINE_FOLDER_MESSAGE "Installing for all users needs a folder inside $PROGRAMFILES64, where only administrators may change the program. Choose a folder there, or install only for yourself."
+
+; Refuses a per-machine installation anywhere else: silently with exit code 2.
+Function RefuseOtherMachineFolder
+    Call CheckMachineFolder
+    ${If} $R1 != 1
+        MessageBox MB_OK|MB_ICONSTOP "${MACHINE_FOLDER_MESSAGE}" /SD IDOK
+        SetErrorLevel 2
+        Quit
+    ${EndIf}
+FunctionEnd
+
+Function DirectoryPageLeave
+    Call CheckMachineFolder
+    ${If} $R1 != 1
+        MessageBox MB_OK|MB_ICONSTOP "${MACHINE_FOLDER_MESSAGE}"
+        Abort ; stays on the page
     ${EndIf}
 FunctionEnd
 
@@ -125,6 +177,7 @@ Function .onInit
         StrCpy $INSTDIR $R9
     ${EndIf}
     ${If} ${Silent}
+        Call RefuseOtherMachineFolder
         Call ElevateIfNeeded
     ${EndIf}
 FunctionEnd
@@ -159,6 +212,7 @@ Function ModePageLeave
 FunctionEnd
 
 Section "Install"
+    Call RefuseOtherMachineFolder
     SetOutPath "$INSTDIR"
     ; Only the program's own files: settings.ini and memory.csv beside them are the user's and
     ; survive an update.

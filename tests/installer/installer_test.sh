@@ -2,7 +2,8 @@
 # The installer under Wine, per user and per machine: a silent install puts the program, its
 # Start-menu shortcut and its "Apps & features" entry in place and the installed program starts;
 # installing again keeps the settings; a silent uninstall removes what was installed and the
-# logon-start value, and leaves settings.ini and memory.csv.
+# logon-start value, and leaves settings.ini and memory.csv. Per machine, only a folder inside
+# the program files folder is taken.
 #   installer_test.sh DIST_FOLDER PWSHOT_EXE SCREENSHOT_FOLDER
 # Runs inside the test session (WINEPREFIX and DISPLAY set). Exit 77: no installer was built.
 set -uo pipefail
@@ -95,6 +96,31 @@ exercise CurrentUser "$programs/Panewright" \
     "$(unixpath "$(winenv APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")" HKCU
 exercise AllUsers "$(unixpath "$(winenv ProgramW6432)\\Panewright")" \
     "$(unixpath "$(winenv ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs")" HKLM
+
+# Per machine the program runs elevated for every user: a folder outside the program files
+# folder, where users may write, is refused with a message (exit code 2 when silent), and
+# nothing is installed; so is an earlier per-machine installation there, which would otherwise
+# be updated in place.
+refuse_machine_folder() { # refuse_machine_folder WINDOWS_FOLDER HOW(option|earlier)
+    local folder=$1 how=$2 unix status
+    unix=$(unixpath "$folder")
+    rm -rf "$unix"
+    if [ "$how" = option ]; then
+        wine "$setup" /S /AllUsers "/D=$folder"
+    else
+        wine reg add "HKLM\\$uninstall_key" /v InstallLocation /d "$folder" /f >/dev/null 2>&1
+        wine "$setup" /S /AllUsers
+    fi
+    status=$?
+    check "AllUsers in $folder ($how): refused with exit code 2" test "$status" -eq 2
+    check "AllUsers in $folder ($how): nothing is installed" absent "$unix/panewright.exe"
+    check "AllUsers in $folder ($how): no entry is written" \
+        test -z "$(reg_value "HKLM\\$uninstall_key" Publisher)"
+    wine reg delete "HKLM\\$uninstall_key" /f >/dev/null 2>&1
+    rm -rf "$unix"
+}
+refuse_machine_folder 'C:\pwmachine' option
+refuse_machine_folder 'C:\pwearlier' earlier
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
