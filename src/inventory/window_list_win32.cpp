@@ -4,6 +4,7 @@
 #include "win32/text.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <exception>
@@ -129,13 +130,35 @@ std::wstring Win32WindowSource::bareName(ProcessId process) {
     return found == bareNames_.end() ? std::wstring() : found->second;
 }
 
-int Win32Icons::AddIcon(std::u16string_view path) {
-    const std::wstring file = win32::W(path);
+namespace {
+
+// The program's own first icon at the list's size, read from the file itself; the shell's icon
+// for the file's type (the plain program icon) only for a file that has none. The shell alone
+// is not enough: where its icon cache has no entry for programs it gives every one the plain
+// icon.
+HICON LoadListIcon(const std::wstring& file, HIMAGELIST images) {
+    int width = 0;
+    int height = 0;
+    if (!ImageList_GetIconSize(images, &width, &height) || width <= 0)
+        width = ::GetSystemMetrics(SM_CXSMICON);
+    HICON own = nullptr;
+    const auto size = static_cast<UINT>(MAKELONG(width, width));
+    if (::SHDefExtractIconW(file.c_str(), 0, 0, nullptr, &own, size) == S_OK && own != nullptr)
+        return own;
     SHFILEINFOW info{};
-    if (!::SHGetFileInfoW(file.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) ||
-        info.hIcon == nullptr)
+    if (!::SHGetFileInfoW(file.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON))
+        return nullptr;
+    return info.hIcon;
+}
+
+} // namespace
+
+int Win32Icons::AddIcon(std::u16string_view path) {
+    if (path.empty())
         return -1;
-    win32::UniqueIcon icon(info.hIcon);
+    win32::UniqueIcon icon(LoadListIcon(win32::W(path), images_));
+    if (!icon)
+        return -1;
     if (!free_.empty()) {
         const int image = ImageList_ReplaceIcon(images_, free_.back(), icon.get());
         if (image >= 0) {

@@ -20,7 +20,9 @@ constexpr int kLabel2Id = 2;
 constexpr int kLabel3Id = 3;
 constexpr int kClientWidth96 = 525;
 constexpr int kClientHeight96 = 326;
-constexpr int kChoicePicture96 = 32; // the like and dislike pictures
+constexpr int kChoicePicture96 = 32;    // the like and dislike pictures
+constexpr int kEmailMargin96 = 3;       // around the e-mail caption, as around every control
+constexpr int kEmailLabelWidth96 = 114; // the caption's width for the English text
 
 std::wstring T(std::u16string_view english) {
     return win32::W(i18n::Translate(english));
@@ -68,6 +70,32 @@ void TFeedbackForm::makeFonts() {
     for (HWND control : {memo1_, label3_, edit1_})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font13_.get()), TRUE);
     ::SendMessageW(label2_, WM_SETFONT, reinterpret_cast<WPARAM>(bold13_.get()), TRUE);
+    placeEmailRow();
+}
+
+// The e-mail caption is as wide as its text in the loaded language needs at this DPI (never
+// narrower than the English one), clear of the window's edge, and the field takes the rest.
+void TFeedbackForm::placeEmailRow() {
+    const std::wstring caption = ui::GetText(label3_);
+    SIZE text{};
+    {
+        win32::WindowDc dc(label3_);
+        if (dc.get() == nullptr)
+            return;
+        win32::SelectGuard selected(dc.get(), font13_.get());
+        if (!::GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()),
+                                     &text))
+            return;
+    }
+    RECT client{};
+    ::GetClientRect(hwnd(), &client);
+    const int margin = scale(kEmailMargin96);
+    const int labelWidth =
+        std::max(scale(kEmailLabelWidth96), static_cast<int>(text.cx) + 2 * margin);
+    const int fieldLeft = margin + labelWidth + margin;
+    ::MoveWindow(label3_, margin, scale(257), labelWidth, scale(30), TRUE);
+    ::MoveWindow(edit1_, fieldLeft, scale(260),
+                 std::max(0, static_cast<int>(client.right) - margin - fieldLeft), scale(24), TRUE);
 }
 
 void TFeedbackForm::build() {
@@ -101,9 +129,10 @@ void TFeedbackForm::build() {
     ui::LetTabLeave(memo1_);
     label3_ = addControl(L"STATIC", T(u"Include my e-mail:").c_str(),
                          WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 0, kLabel3Id,
-                         {0, 257, 120, 30});
+                         {3, 257, 114, 30});
     edit1_ = addControl(L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                         WS_EX_CLIENTEDGE, kEdit1Id, {123, 260, 399, 24});
+    // placeEmailRow sizes both to the caption's text once the fonts are made.
     ::SendMessageW(edit1_, EM_SETLIMITTEXT, kEmailLimitLength, 0);
     // Not the default button: Enter does not send.
     bitBtn1_ = addControl(L"BUTTON", T(u"Send").c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0,

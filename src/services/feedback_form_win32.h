@@ -53,6 +53,7 @@ protected:
 private:
     void build();
     void makeFonts();
+    void placeEmailRow();
     void makePictures(); // the Send icon and the fonts, at the window's DPI
     void drawChoice(const DRAWITEMSTRUCT& item) const;
 

@@ -5,6 +5,7 @@
 #include "win32/handle.h"
 #include "win32/text.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace ui {
@@ -115,7 +116,18 @@ bool HandleSpinDelta(const NMHDR& header) {
     if (edit == nullptr)
         return false;
     const auto& change = reinterpret_cast<const NMUPDOWN&>(header);
-    SetText(edit, win32::W(core::StepInteger(win32::U16(GetText(edit)), change.iDelta)));
+    // Setting the text puts the caret at the start; it stays as far from the end as it was, so
+    // that typing goes on where it did (at the end, as a rule) whatever the number's length.
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    const std::wstring before = GetText(edit);
+    const std::size_t fromEnd = before.size() - std::min<std::size_t>(end, before.size());
+    const std::wstring after = win32::W(core::StepInteger(win32::U16(before), change.iDelta));
+    SetText(edit, after);
+    const auto caret = static_cast<WPARAM>(after.size() - std::min(fromEnd, after.size()));
+    ::SendMessageW(edit, EM_SETSEL, caret, static_cast<LPARAM>(caret));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/dpi.h"
 #include "ui/message_loop.h"
+#include "ui/resource.h"
 
 #include <commctrl.h>
 
@@ -40,7 +41,21 @@ void Dialog::createFrame(const Frame& frame) {
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
     font_.reset(CreateUiFontOfPixels(dpi_, fontPixels96_));
+    showsIcon_ = (frame.style & WS_SYSMENU) != 0 && (frame.exStyle & WS_EX_TOOLWINDOW) == 0;
+    setProgramIcon();
     EnableDialogKeys(hwnd());
+}
+
+void Dialog::setProgramIcon() {
+    if (!showsIcon_)
+        return;
+    // The class has no icon of its own: without these the title bar shows the system's default.
+    win32::UniqueIcon small(LoadIconAtSize(IDI_APP, scale(16)));
+    win32::UniqueIcon big(LoadIconAtSize(IDI_APP, scale(32)));
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    smallIcon_ = std::move(small);
+    bigIcon_ = std::move(big);
 }
 
 HWND Dialog::addControl(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle,
@@ -62,8 +77,13 @@ void Dialog::addSpinEdit(SpinEdit& spin, int editId, int upDownId, Rect96 rect) 
 
 void Dialog::show(HWND focus, int showCommand) {
     ::ShowWindow(hwnd(), showCommand);
-    if (focus != nullptr)
-        ::SetFocus(focus);
+    if (focus == nullptr)
+        return;
+    ::SetFocus(focus);
+    // As Tab does: a field that is given the keyboard has its text selected, so typing
+    // replaces it.
+    if (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessageW(focus, EM_SETSEL, 0, -1);
 }
 
 void Dialog::placeControls() {
@@ -86,6 +106,7 @@ void Dialog::rescale(UINT dpi, const RECT& suggested) {
     ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     placeControls();
+    setProgramIcon();
     onDpiChanged();
     ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

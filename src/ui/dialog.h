@@ -64,7 +64,7 @@ protected:
     HWND addControl(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle,
                     int id, Rect96 rect);
     void addSpinEdit(SpinEdit& spin, int editId, int upDownId, Rect96 rect);
-    // Shows the window and gives `focus` the keyboard.
+    // Shows the window and gives `focus` the keyboard; a field's text is selected for typing.
     void show(HWND focus, int showCommand = SW_SHOW);
 
     // Enter that no push button took (`focus` has it); false leaves the key to the control.
@@ -80,6 +80,8 @@ protected:
 private:
     void placeControls();
     void rescale(UINT dpi, const RECT& suggested);
+    // The program's icon in the title bar, at the window's DPI, for a window that shows one.
+    void setProgramIcon();
 
     struct Placed {
         HWND hwnd;
@@ -92,6 +94,9 @@ private:
     win32::UniqueFont font_;
     FocusMemory focusMemory_;
     bool freeOnDestroy_ = false;
+    bool showsIcon_ = false;
+    win32::UniqueIcon smallIcon_; // the title bar's, kept while the window shows them
+    win32::UniqueIcon bigIcon_;
 };
 
 // Runs a local loop until `dialog`'s window is gone, with `owner` (when it was enabled) disabled

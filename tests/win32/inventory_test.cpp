@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -260,6 +262,51 @@ TEST(WindowSource, AnIconNoRowShowsGivesItsImageToTheNextOne) {
     icons.RemoveIcon(first);
     EXPECT_EQ(icons.AddIcon(path), first) << "the freed place is used again";
     EXPECT_EQ(ImageList_GetImageCount(images.get()), 2) << "the other image kept its index";
+}
+
+// The pixels of one image of the list, drawn on white.
+std::vector<std::uint32_t> ImagePixels(HIMAGELIST images, int image, int size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    win32::UniqueDc dc(::CreateCompatibleDC(nullptr));
+    win32::UniqueBitmap bitmap(
+        ::CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || bits == nullptr)
+        return {};
+    const HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
+    RECT all{0, 0, size, size};
+    ::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ImageList_Draw(images, image, dc.get(), 0, 0, ILD_NORMAL);
+    ::GdiFlush();
+    ::SelectObject(dc.get(), old);
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    return {pixels, pixels + static_cast<std::size_t>(size) * static_cast<std::size_t>(size)};
+}
+
+TEST(WindowSource, AProgramWithAnIconOfItsOwnShowsThatIconAndOneWithoutThePlainOne) {
+    for (const int size : {16, 24}) {
+        win32::UniqueImageList images(ui::CreateIconImageList(size, 4));
+        inventory::Win32Icons icons(images.get());
+        const int own = icons.AddIcon(win32::U16(FixtureProcess::DefaultPath()));
+        const int plain = icons.AddIcon(win32::U16(testing_support::BinaryDir() + L"pwshot.exe"));
+        ASSERT_GE(own, 0) << size;
+        ASSERT_GE(plain, 0) << size << ": a program without an icon still gets the plain one";
+        const std::vector<std::uint32_t> ownPixels = ImagePixels(images.get(), own, size);
+        const std::vector<std::uint32_t> plainPixels = ImagePixels(images.get(), plain, size);
+        ASSERT_FALSE(ownPixels.empty());
+        EXPECT_NE(ownPixels, plainPixels) << size;
+        // The fixture's icon is the program's "like" picture: mostly its green, nothing plain.
+        const auto green = std::count_if(ownPixels.begin(), ownPixels.end(), [](std::uint32_t p) {
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            return g > r + 40 && g > b + 40;
+        });
+        EXPECT_GT(green, size * size / 8) << size;
+    }
 }
 
 TEST(WindowSource, HoldsAProcessUntilNoneOfItsWindowsIsListed) {

@@ -245,6 +245,12 @@ TEST(MainWindow, EnterOnApplyPlacesTheSelectedWindow) {
 }
 
 TEST(MainWindow, TheArrowsAndTheUpKeyStepAField) {
+    // The mouse is kept off the arrows: Wine's arrows that saw it come in step once more after
+    // each key, a while later.
+    INPUT away{};
+    away.type = INPUT_MOUSE;
+    away.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &away, sizeof(away));
     auto form = testing_support::CreateTestForm(true);
     form->SpinEdit3().setValue(400);
     FocusControl(form->hwnd(), form->SpinEdit3().edit());
@@ -253,6 +259,18 @@ TEST(MainWindow, TheArrowsAndTheUpKeyStepAField) {
     PressKey(VK_DOWN);
     PressKey(VK_DOWN);
     EXPECT_EQ(ui::GetText(form->SpinEdit3().edit()), L"399");
+
+    // The caret stays where it was, counted from the end, however long the number grows.
+    form->SpinEdit3().setValue(99);
+    PressKey(VK_END);
+    PressKey(VK_UP);
+    testing_support::TypeText(L"5");
+    EXPECT_EQ(ui::GetText(form->SpinEdit3().edit()), L"1005");
+    PressKey(VK_LEFT);
+    PressKey(VK_DOWN);
+    testing_support::TypeText(L"7");
+    EXPECT_EQ(ui::GetText(form->SpinEdit3().edit()), L"10074");
+    form->SpinEdit3().setValue(399);
 
     // A click on the upper arrow.
     HWND arrows = form->SpinEdit3().upDown();

@@ -1,4 +1,6 @@
 // The update notice and the feedback window, driven with real input.
+#include "i18n/language_files.h"
+#include "i18n/translate.h"
 #include "services/feedback_form_win32.h"
 #include "services/notice_win32.h"
 #include "support/harness.h"
@@ -6,6 +8,8 @@
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/controls.h"
+#include "win32/handle.h"
+#include "win32/text.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +321,85 @@ TEST(TFeedbackForm, AFailureKeepsTheTextAndOKClosesTheWindow) {
         EXPECT_TRUE(box.hasText(L"Your feedback is received.\r\rThank you!"));
     }
     EXPECT_FALSE(f.open()) << "the window closes on OK";
+}
+
+// Switches the window to another DPI as the system does when it moves to another monitor.
+void ChangeDpi(HWND window, UINT dpi) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    const UINT old = ::GetDpiForWindow(window);
+    RECT suggested{
+        r.left, r.top,
+        r.left + ::MulDiv(r.right - r.left, static_cast<int>(dpi), static_cast<int>(old)),
+        r.top + ::MulDiv(r.bottom - r.top, static_cast<int>(dpi), static_cast<int>(old))};
+    ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+}
+
+RECT ChildRect(HWND child) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Puts the program's language back however the test ends.
+struct LanguageKept {
+    i18n::LanguageState kept = i18n::CurrentLanguage();
+    ~LanguageKept() { i18n::CurrentLanguage() = kept; }
+};
+
+TEST(TFeedbackForm, ShowsTheProgramsIconAndFitsTheEmailCaptionInEachLanguageAndScale) {
+    LanguageKept keep;
+    const std::vector<std::u16string> german =
+        i18n::DecodeLanguageLines(testing_support::ReadFileBytes(testing_support::BinaryDir() +
+                                                                 L"Languages\\German.lang.txt"));
+    ASSERT_FALSE(german.empty());
+    for (const bool inGerman : {false, true}) {
+        i18n::LanguageState& language = i18n::CurrentLanguage();
+        language.CurrentLanguageFile = inGerman ? u"German.lang.txt" : u"";
+        language.LanguageLines = inGerman ? german : std::vector<std::u16string>{};
+        OpenForm f;
+        HWND window = f.form->hwnd();
+        for (const UINT dpi : {96u, 144u}) {
+            SCOPED_TRACE(testing::Message() << (inGerman ? "German" : "English") << " at " << dpi);
+            if (dpi != f.form->dpi())
+                ChangeDpi(window, dpi);
+            ASSERT_EQ(f.form->dpi(), dpi);
+            const auto scaled = [dpi](int length) {
+                return ::MulDiv(length, static_cast<int>(dpi), 96);
+            };
+            const auto icon =
+                reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
+            EXPECT_EQ(testing_support::IconWidth(icon), scaled(16))
+                << "the program's, not the system's";
+
+            HWND label = ::GetDlgItem(window, 3);
+            const std::wstring caption = ui::GetText(label);
+            EXPECT_EQ(caption, win32::W(i18n::Translate(u"Include my e-mail:")));
+            SIZE text{};
+            {
+                win32::WindowDc dc(label);
+                win32::SelectGuard font(
+                    dc.get(), reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+                ASSERT_TRUE(::GetTextExtentPoint32W(dc.get(), caption.c_str(),
+                                                    static_cast<int>(caption.size()), &text));
+            }
+            RECT client{};
+            ::GetClientRect(window, &client);
+            const RECT l = ChildRect(label);
+            const RECT e = ChildRect(f.form->Edit1());
+            // The centred text keeps the controls' margin to the window's edge and to the field.
+            const int textLeft = l.left + (l.right - l.left - text.cx) / 2;
+            EXPECT_GE(textLeft, scaled(3)) << "clear of the left edge";
+            EXPECT_LE(textLeft + text.cx + scaled(3), e.left) << "clear of the e-mail field";
+            EXPECT_LE(e.right, client.right);
+            EXPECT_GT(e.right - e.left, scaled(200)) << "the field keeps room for an address";
+            if (inGerman && dpi == 144)
+                testing_support::SaveScreenshotPng(
+                    window, testing_support::ScreenshotPath(L"feedback_german_150"));
+        }
+    }
 }
 
 } // namespace

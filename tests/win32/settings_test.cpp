@@ -279,13 +279,16 @@ TEST(Presets, EditingPresetSixSavesBothKeysAtOnce) {
     EXPECT_EQ(ui::GetText(editor), L"Edit");
     EXPECT_EQ(ui::GetText(::GetDlgItem(editor, 2)), L"800");
     EXPECT_EQ(ui::GetText(::GetDlgItem(editor, 5)), L"600");
-    ::SetWindowTextW(::GetDlgItem(editor, 2), L"640");
-    ::SetWindowTextW(::GetDlgItem(editor, 5), L"480");
+    // The editor opens with the width selected, so typing replaces it; Tab selects the height.
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(editor, 2));
+    testing_support::TypeText(L"640");
+    EXPECT_EQ(ui::GetText(::GetDlgItem(editor, 2)), L"640");
     // Enter in the Width field does nothing; in the Height field it saves.
-    testing_support::FocusControl(editor, ::GetDlgItem(editor, 2));
     testing_support::PressKey(VK_RETURN);
     EXPECT_TRUE(::IsWindow(editor));
-    testing_support::FocusControl(editor, ::GetDlgItem(editor, 5));
+    testing_support::PressKey(VK_TAB);
+    testing_support::TypeText(L"480");
+    EXPECT_EQ(ui::GetText(::GetDlgItem(editor, 5)), L"480");
     testing_support::PressKey(VK_RETURN);
     testing_support::WaitUntil([&] { return !::IsWindow(editor); }, 3000);
     EXPECT_FALSE(::IsWindow(editor));
