@@ -113,15 +113,16 @@ std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + name;
 }
 
-// Waits for the ports file a listener writes once it listens; 0 when none came in time.
-int WaitForHttpPort(const std::string& portsFile) {
+// Waits for the ports file a listener writes once it listens and returns the port it names
+// (http_port or https_port); 0 when none came in time.
+int WaitForPort(const std::string& portsFile, const std::string& name = "http_port") {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
         std::ifstream in(portsFile);
         std::string line;
         while (std::getline(in, line))
-            if (line.rfind("http_port=", 0) == 0)
-                return std::stoi(line.substr(10));
+            if (line.rfind(name + "=", 0) == 0)
+                return std::stoi(line.substr(name.size() + 1));
         std::this_thread::sleep_for(milliseconds(10));
     }
     return 0;
@@ -144,7 +145,7 @@ int StartService(const std::string& name, const std::string& database,
         adjust(config);
     std::thread server([&config] { refservice::Run(config); });
     server.detach();
-    return WaitForHttpPort(config.portsFile);
+    return WaitForPort(config.portsFile);
 }
 
 std::string FreshDatabase(const std::string& name) {
@@ -177,7 +178,7 @@ public:
             pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         if (pid_ != 0)
-            port_ = WaitForHttpPort(portsFile);
+            port_ = WaitForPort(portsFile);
     }
     ~ServiceProcess() {
         if (pid_ != 0) {
@@ -474,21 +475,18 @@ struct TrickleFigures {
     double longestTrickleMs = 0;
 };
 
-TrickleFigures TrickleWhileChecking(int port, int connections, milliseconds duration) {
+// Opens connections that send opening and then a byte every 100 ms, each again once the
+// service has cut it, while check runs over and over.
+TrickleFigures TrickleWhileChecking(int port, std::string_view opening, int connections,
+                                    milliseconds duration, const std::function<bool()>& check) {
     TrickleFigures figures;
     std::atomic<bool> done{false};
     std::thread checker([&] {
-        refservice::Config config;
-        config.version = "3.4";
         while (!done) {
-            httplib::Client client("127.0.0.1", port);
-            client.set_connection_timeout(5);
-            client.set_read_timeout(5);
             const auto started = Clock::now();
-            auto answer = client.Post("/php/check2.php", "cmd=check&version=3.3", kForm);
+            EXPECT_TRUE(check());
             const double ms =
                 std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-            EXPECT_TRUE(answer && answer->body == refservice::CheckAnswer(config, "3.3"));
             figures.slowestCheckMs = std::max(figures.slowestCheckMs, ms);
             ++figures.checks;
             std::this_thread::sleep_for(milliseconds(50));
@@ -499,7 +497,6 @@ TrickleFigures TrickleWhileChecking(int port, int connections, milliseconds dura
         Clock::time_point opened;
     };
     std::vector<Slow> slow(static_cast<std::size_t>(connections));
-    const std::string start = "POST /php/check2.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
     const auto end = Clock::now() + duration;
     while (Clock::now() < end) {
         for (Slow& s : slow) {
@@ -514,7 +511,7 @@ TrickleFigures TrickleWhileChecking(int port, int connections, milliseconds dura
                 s.connection = std::make_unique<RawConnection>(port);
                 s.opened = Clock::now();
                 ++figures.trickleConnections;
-                s.connection->SendSome(start, sent);
+                s.connection->SendSome(opening, sent);
             } else {
                 s.connection->SendSome("a", sent);
                 s.connection->Receive();
@@ -527,35 +524,90 @@ TrickleFigures TrickleWhileChecking(int port, int connections, milliseconds dura
     return figures;
 }
 
+bool CheckAnswered(httplib::ClientImpl& client) {
+    client.set_connection_timeout(5);
+    client.set_read_timeout(5);
+    refservice::Config config;
+    config.version = "3.4";
+    auto answer = client.Post("/php/check2.php", "cmd=check&version=3.3", kForm);
+    return answer && answer->body == refservice::CheckAnswer(config, "3.3");
+}
+
+// A certificate for loopback made for the test; empty when openssl could not make one.
+std::pair<std::string, std::string> TestCertificate() {
+    const std::string cert = TempPath("refservice-cert.pem");
+    const std::string key = TempPath("refservice-key.pem");
+    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1"
+                                " -nodes -days 1 -subj /CN=localhost -keyout '" +
+                                key + "' -out '" + cert + "' >/dev/null 2>&1";
+    if (system(command.c_str()) != 0)
+        return {};
+    return {cert, key};
+}
+
 // Checks stay quick, and every slow connection is cut at the deadline though it never stopped
 // sending (a time-out per read would never fire) and is held no longer.
-void ExpectTrickleHeldOff(const std::string& name, milliseconds duration, int deadlineMs) {
-    constexpr int kConnections = 100;
-    const int port = StartService(
-        name, ":memory:", [deadlineMs](refservice::Config& c) { c.requestTimeoutMs = deadlineMs; });
+void ExpectTrickleHeldOff(const std::string& name, int connections, milliseconds duration,
+                          int deadlineMs, bool overTls) {
+    std::pair<std::string, std::string> certificate;
+    if (overTls) {
+        certificate = TestCertificate();
+        ASSERT_FALSE(certificate.first.empty()) << "openssl made no certificate";
+    }
+    int port = StartService(name, ":memory:", [&](refservice::Config& c) {
+        c.requestTimeoutMs = deadlineMs;
+        if (overTls) {
+            c.httpsPort = -1;
+            c.cert = certificate.first;
+            c.key = certificate.second;
+        }
+    });
     ASSERT_NE(port, 0);
-    const TrickleFigures figures = TrickleWhileChecking(port, kConnections, duration);
-    std::printf("[ measured ] %d checks under %d trickling connections: slowest %.1f ms;"
+    TrickleFigures figures;
+    if (overTls) {
+        port = WaitForPort(TempPath(name + "-ports.txt"), "https_port");
+        ASSERT_NE(port, 0);
+        // The start of a ClientHello record whose rest never comes.
+        figures = TrickleWhileChecking(port, "\x16\x03\x01\x02", connections, duration, [port] {
+            httplib::SSLClient client("127.0.0.1", port);
+            client.enable_server_certificate_verification(false);
+            return CheckAnswered(client);
+        });
+    } else {
+        figures = TrickleWhileChecking(
+            port, "POST /php/check2.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ", connections,
+            duration, [port] {
+                httplib::ClientImpl client("127.0.0.1", port);
+                return CheckAnswered(client);
+            });
+    }
+    std::printf("[ measured ] %d checks under %d trickling connections%s: slowest %.1f ms;"
                 " longest trickle %.0f ms\n",
-                figures.checks, figures.trickleConnections, figures.slowestCheckMs,
-                figures.longestTrickleMs);
+                figures.checks, figures.trickleConnections, overTls ? " over TLS" : "",
+                figures.slowestCheckMs, figures.longestTrickleMs);
     EXPECT_GE(figures.checks, 10);
     EXPECT_LT(figures.slowestCheckMs, 1000);
-    EXPECT_GE(figures.trickleConnections, 2 * kConnections);
+    EXPECT_GE(figures.trickleConnections, 2 * connections);
     EXPECT_GE(figures.longestTrickleMs, deadlineMs - 200);
     EXPECT_LT(figures.longestTrickleMs, deadlineMs + 1500);
 }
 
 TEST(ReferenceService, KeepsAnsweringWhileAHundredConnectionsTrickle) {
     // The deadline is short here so that each slow connection meets it three times over.
-    ExpectTrickleHeldOff("refservice-trickle", milliseconds(7000), 2000);
+    ExpectTrickleHeldOff("refservice-trickle", 100, milliseconds(7000), 2000, false);
+}
+
+// The handshake counts into the deadline. Fewer here: each check is a full handshake, which the
+// loaded build machine makes slow enough on its own.
+TEST(ReferenceService, KeepsAnsweringWhileFiftyTlsHandshakesTrickle) {
+    ExpectTrickleHeldOff("refservice-trickle-tls", 50, milliseconds(5000), 2000, true);
 }
 
 // The same at full length and with the shipped deadline; run it with
 // --gtest_also_run_disabled_tests.
 TEST(ReferenceService, DISABLED_KeepsAnsweringWhileAHundredConnectionsTrickleForTwentySeconds) {
-    ExpectTrickleHeldOff("refservice-trickle-long", milliseconds(20000),
-                         refservice::Config{}.requestTimeoutMs);
+    ExpectTrickleHeldOff("refservice-trickle-long", 100, milliseconds(20000),
+                         refservice::Config{}.requestTimeoutMs, false);
 }
 
 TEST(ReferenceService, ClosesConnectionsBeyondItsLimit) {
