@@ -241,6 +241,7 @@ public:
     ~InsideMenu() {
         ::KillTimer(nullptr, timer_);
         action_ = nullptr;
+        EXPECT_FALSE(deadline_.expired()) << "the menu was still open after 10 s: a key was lost";
     }
     static bool MenuOpen() {
         HWND menu = ::FindWindowW(L"#32768", nullptr);
@@ -258,6 +259,8 @@ private:
     }
     static inline std::function<void()> action_;
     UINT_PTR timer_ = 0;
+    // The menu's loop runs inside the test's wait: only this ends it when a key is lost.
+    testing_support::ModalDeadline deadline_{{}, {}, 10000};
 };
 
 TEST_F(AboutBoxTest, InfoMenuLicenseByMouseAndKeysSaysFileNotFound) {
