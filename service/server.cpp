@@ -369,14 +369,14 @@ private:
             if (!keepAlive)
                 break;
         }
+        // Closing with unread input resets the connection, which can take the answer with it;
+        // a client gets a short while to read the answer and close (or stop sending), and many
+        // never answer TLS's closing message at all.
+        Lowest(stream).expires_after(std::min(Deadline(), kLinger));
         if constexpr (kTls) {
-            Lowest(stream).expires_after(Deadline());
             co_await stream.async_shutdown(token);
         } else {
             stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-            // Closing with unread input resets the connection, which can take the answer with
-            // it; a refused client gets a short while to see the answer and stop sending.
-            Lowest(stream).expires_after(std::min(Deadline(), kLinger));
             std::size_t drained = 0;
             char scratch[4096];
             while (!ec && drained < kMaxLingerBytes)
