@@ -796,15 +796,18 @@ TEST(ReferenceService, LogsEachRequestWithoutItsForm) {
                 requests.push_back(line);
     }
     ASSERT_EQ(requests.size(), 3u);
-    const std::pair<std::string, std::string> expected[] = {
-        {"/php/check2.php", "200"}, {"/php/feedback.php", "200"}, {"/nowhere", "404"}};
-    for (std::size_t i = 0; i < 3; ++i) {
+    // A line is written once its answer is out, so a client that is quick with its next request
+    // can see that one logged first: the order is not the requests' order.
+    std::multiset<std::pair<std::string, std::string>> logged;
+    for (const std::string& request : requests) {
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(requests[i], match, pattern)) << requests[i];
-        EXPECT_EQ(match[1], expected[i].first);
-        EXPECT_EQ(match[2], expected[i].second);
+        ASSERT_TRUE(std::regex_match(request, match, pattern)) << request;
+        logged.emplace(match[1].str(), match[2].str());
         EXPECT_NE(match[3], "0");
     }
+    EXPECT_EQ(logged,
+              (std::multiset<std::pair<std::string, std::string>>{
+                  {"/php/check2.php", "200"}, {"/php/feedback.php", "200"}, {"/nowhere", "404"}}));
     std::ifstream in(service.log());
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all.find("secret"), std::string::npos);
