@@ -620,9 +620,11 @@ TEST(ReferenceService, ClosesConnectionsBeyondItsLimit) {
         std::size_t sent = 0;
         idle.back()->SendSome("POST", sent);
     }
+    // The fifth is closed unanswered, though it asks as an ordinary client would.
     RawConnection extra(port);
     ASSERT_TRUE(extra.connected());
-    EXPECT_EQ(extra.Exchange("", milliseconds(5000)), "");
+    EXPECT_EQ(extra.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"), milliseconds(5000)),
+              "");
     EXPECT_TRUE(extra.closed());
     idle.clear();
     // Freed slots serve again; the service notices the closes in its own time.
