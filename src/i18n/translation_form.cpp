@@ -102,17 +102,7 @@ void OpenHidden(HWND owner, const std::wstring& file, const std::wstring& folder
 } // namespace
 
 unsigned WindowsMajorVersion() {
-    // GetVersionEx answers what the manifest claims; the kernel answers the truth.
-    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof(version);
-    if (HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
-        if (auto proc = reinterpret_cast<RtlGetVersionProc>(
-                reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
-            proc != nullptr && proc(&version) == 0)
-            return version.dwMajorVersion;
-    }
-    return 10;
+    return win32::WindowsVersion().major;
 }
 
 std::string StartBatchBytes(const std::wstring& exePath, unsigned windowsMajorVersion) {

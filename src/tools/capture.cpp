@@ -1,5 +1,7 @@
 #include "tools/capture.h"
 
+#include <algorithm>
+
 namespace tools {
 
 namespace {
@@ -61,6 +63,18 @@ void MinimizedCaptureGuard::Undo() noexcept {
     shown_ = alphaSet_ = layeredAdded_ = animationSwitchedOff_ = false;
 }
 
+bool IsSingleColour(const Picture& picture) {
+    const std::size_t pixel = static_cast<std::size_t>(picture.bytesPerPixel());
+    if (picture.pixels.size() < pixel)
+        return true;
+    for (std::size_t at = pixel; at + pixel <= picture.pixels.size(); at += pixel)
+        if (!std::equal(picture.pixels.begin(),
+                        picture.pixels.begin() + static_cast<std::ptrdiff_t>(pixel),
+                        picture.pixels.begin() + static_cast<std::ptrdiff_t>(at)))
+            return false;
+    return true;
+}
+
 std::optional<Picture> CaptureWholeWindow(CaptureTarget& target) {
     if (!target.CanPrint() || !target.Answers())
         return std::nullopt;
@@ -71,9 +85,13 @@ std::optional<Picture> CaptureWholeWindow(CaptureTarget& target) {
     if (!size || size->width <= 0 || size->height <= 0)
         return std::nullopt;
     std::optional<Picture> picture = target.Print(*size);
-    if (picture && picture->empty())
+    if (picture && !picture->empty() && !IsSingleColour(*picture))
+        return picture;
+    // A window shown only for the capture is nearly transparent: the screen shows what is
+    // behind it.
+    if (shownForTheCapture)
         return std::nullopt;
-    return picture;
+    return target.FromScreen(*size);
 }
 
 } // namespace tools

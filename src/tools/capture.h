@@ -51,7 +51,13 @@ public:
     virtual std::optional<Size> WindowSize() = 0;
     // The window printed into a picture of this size; empty when the print failed.
     virtual std::optional<Picture> Print(Size size) = 0;
+    // The window rectangle's pixels as the screen shows them; empty unless the window is shown
+    // and nothing covers it.
+    virtual std::optional<Picture> FromScreen(Size size) = 0;
 };
+
+// Whether every pixel of the picture has the same colour: what a print that drew nothing gives.
+bool IsSingleColour(const Picture& picture);
 
 // Shows a minimised window for a capture without animation or a visible flash, and undoes each
 // step it took when it goes, also after a failed or throwing print: a minimised window must not
@@ -78,7 +84,9 @@ private:
 };
 
 // The whole window, frame included; empty when it could not be captured: the print function is
-// missing, the window has gone or does not answer, or the print failed.
+// missing, the window has gone or does not answer, or the print failed. A print of a single
+// colour (many windows draw with the graphics card, which a print does not reach) is taken from
+// the screen instead when the window is on it uncovered, and counts as failed otherwise.
 std::optional<Picture> CaptureWholeWindow(CaptureTarget& target);
 
 } // namespace tools

@@ -4,6 +4,9 @@
 #include "win32/error.h"
 #include "win32/file.h"
 #include "win32/handle.h"
+#include "win32/module.h"
+
+#include <dwmapi.h>
 
 #include <commdlg.h>
 
@@ -101,6 +104,58 @@ std::optional<Picture> DrawIntoPicture(Size size, int bitsPerPixel, Draw draw) {
             return std::nullopt;
     }
     return ReadPixels(memory.get(), bitmap.get(), size, bitsPerPixel);
+}
+
+// Whether the system draws the window on the screen over all of `area` with nothing in front:
+// shown, not minimised, not cloaked, `area` wholly on the screen and no shown window above it
+// in the Z order overlapping it.
+bool IsCloaked(HWND window) {
+    DWORD cloaked = 0;
+    return SUCCEEDED(::DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) &&
+           cloaked != 0;
+}
+
+bool ShownUncovered(HWND window, const RECT& area) {
+    const HWND top = ::GetAncestor(window, GA_ROOT);
+    if (top == nullptr || !::IsWindowVisible(window) || ::IsIconic(top) || IsCloaked(top))
+        return false;
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int upper = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT screen{left, upper, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      upper + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    RECT common{};
+    if (!::IntersectRect(&common, &area, &screen) || !::EqualRect(&common, &area))
+        return false;
+    for (HWND above = ::GetWindow(top, GW_HWNDPREV); above != nullptr;
+         above = ::GetWindow(above, GW_HWNDPREV)) {
+        if (!::IsWindowVisible(above) || ::IsIconic(above) || IsCloaked(above))
+            continue;
+        RECT r{};
+        if (::GetWindowRect(above, &r) && ::IntersectRect(&common, &r, &area))
+            return false;
+    }
+    return true;
+}
+
+// The pixels of `area` as the screen shows them, when `window` is on it uncovered there.
+std::optional<Picture> FromScreenIfUncovered(HWND window, const RECT& area) {
+    if (!ShownUncovered(window, area))
+        return std::nullopt;
+    const Size size{area.right - area.left, area.bottom - area.top};
+    return DrawIntoPicture(size, ScreenBitsPerPixel(), [&](HDC dc) {
+        win32::WindowDc screen(nullptr);
+        return screen.get() != nullptr && ::BitBlt(dc, 0, 0, size.width, size.height, screen.get(),
+                                                   area.left, area.top, SRCCOPY | CAPTUREBLT) != 0;
+    });
+}
+
+// The print flags: the full content (what the graphics card draws too) where the system has it,
+// from Windows 8.1 on.
+UINT PrintFlags() {
+    constexpr UINT kRenderFullContent = 0x00000002; // PW_RENDERFULLCONTENT
+    const win32::WindowsVersionNumber version = win32::WindowsVersion();
+    const bool hasFullContent = version.major > 6 || (version.major == 6 && version.minor >= 3);
+    return hasFullContent ? kRenderFullContent : 0;
 }
 
 } // namespace
@@ -238,11 +293,12 @@ std::optional<Picture> Win32CaptureTarget::Print(Size size) {
     HWND window = window_;
     PrintWindowFunction printWindow = printWindow_;
     const int bitsPerPixel = ScreenBitsPerPixel();
+    const UINT flags = PrintFlags();
     // The print sends the window a message and waits for it; the wait must not be ours.
     auto picture = RunWhileAnswering<std::optional<Picture>>(
-        [window, printWindow, size, bitsPerPixel] {
+        [window, printWindow, size, bitsPerPixel, flags] {
             return DrawIntoPicture(size, bitsPerPixel,
-                                   [&](HDC dc) { return printWindow(window, dc, 0) != 0; });
+                                   [&](HDC dc) { return printWindow(window, dc, flags) != 0; });
         },
         kPrintTimeoutMs);
     if (!picture) {
@@ -251,6 +307,14 @@ std::optional<Picture> Win32CaptureTarget::Print(Size size) {
         return std::nullopt;
     }
     return std::move(*picture);
+}
+
+std::optional<Picture> Win32CaptureTarget::FromScreen(Size size) {
+    RECT r{};
+    if (!::GetWindowRect(window_, &r) || r.right - r.left != size.width ||
+        r.bottom - r.top != size.height)
+        return std::nullopt;
+    return FromScreenIfUncovered(window_, r);
 }
 
 std::optional<Picture> CaptureWholeWindow(HWND window) {
@@ -268,6 +332,15 @@ std::optional<Size> ClientSize(HWND window) {
 std::optional<Picture> CaptureClientArea(HWND window, Size size) {
     if (size.width <= 0 || size.height <= 0)
         return std::nullopt;
+    // What the user sees, the child windows in it included (a status bar, a scroll bar), when
+    // the window is on the screen uncovered: the window's own device context does not always
+    // have the children's pixels (under Wine not for another program's window).
+    POINT origin{0, 0};
+    if (::ClientToScreen(window, &origin)) {
+        const RECT area{origin.x, origin.y, origin.x + size.width, origin.y + size.height};
+        if (auto seen = FromScreenIfUncovered(window, area))
+            return seen;
+    }
     win32::WindowDc client(window);
     if (client.get() == nullptr)
         return std::nullopt;

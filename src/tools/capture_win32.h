@@ -43,6 +43,7 @@ public:
     void ShowWithoutActivating() override;
     std::optional<Size> WindowSize() override;
     std::optional<Picture> Print(Size size) override;
+    std::optional<Picture> FromScreen(Size size) override;
 
 private:
     using PrintWindowFunction = BOOL(WINAPI*)(HWND, HDC, UINT);
@@ -67,7 +68,8 @@ private:
 // The whole window, frame included, however it is covered and also when minimised.
 std::optional<Picture> CaptureWholeWindow(HWND window);
 
-// The client area's pixels as the screen shows them, `size` from the client's top-left corner.
+// The client area's pixels, `size` from the client's top-left corner, child windows included:
+// from the screen when the window is on it uncovered, else from the window's device context.
 std::optional<Picture> CaptureClientArea(HWND window, Size size);
 
 std::optional<Size> ClientSize(HWND window);

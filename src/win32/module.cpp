@@ -60,4 +60,17 @@ void RestrictDllSearchToSystemFolder() {
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+WindowsVersionNumber WindowsVersion() {
+    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
+        if (auto proc = reinterpret_cast<RtlGetVersionProc>(
+                reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
+            proc != nullptr && proc(&version) == 0)
+            return {version.dwMajorVersion, version.dwMinorVersion};
+    }
+    return {};
+}
+
 } // namespace win32

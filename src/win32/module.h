@@ -20,6 +20,14 @@ std::wstring SystemProgramPath(const std::wstring& fileName);
 std::wstring SystemFolder();
 std::wstring WindowsProgramPath(const std::wstring& fileName);
 
+// The version of Windows that runs us, as the kernel tells it (GetVersionEx answers what the
+// manifest claims); 10.0 when it cannot be read.
+struct WindowsVersionNumber {
+    unsigned major = 10;
+    unsigned minor = 0;
+};
+WindowsVersionNumber WindowsVersion();
+
 // Limits the DLLs this process loads by name to the system folder, so that none is picked up
 // from the current folder or the program's own folder.
 void RestrictDllSearchToSystemFolder();

@@ -52,7 +52,8 @@ struct FixtureOptions {
     int hangAfterMs = -1;
     // "unaware", "system" or "per-monitor-v2"; empty: the process's own awareness.
     std::wstring dpiAwareness;
-    std::wstring exePath; // empty: fixture.exe beside the test
+    bool screenOnly = false; // paints only on the screen, with a child bar at the bottom
+    std::wstring exePath;    // empty: fixture.exe beside the test
 };
 
 // A fixture window with this title at this rectangle.

@@ -35,6 +35,14 @@ std::uint16_t Read16(const std::string& bytes, std::size_t at) {
 }
 
 // Every pixel byte differs, so a row in the wrong place or order shows.
+// A picture of one colour, as a print that drew nothing gives.
+Picture Uniform(tools::Size size) {
+    Picture picture{size.width, size.height, 32, {}};
+    picture.pixels.assign(
+        static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4, 0);
+    return picture;
+}
+
 Picture Numbered(std::int32_t width, std::int32_t height, int bitsPerPixel) {
     Picture picture{width, height, bitsPerPixel, {}};
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
@@ -109,6 +117,10 @@ public:
     std::function<std::optional<Picture>(Size)> print = [](Size s) {
         return Numbered(s.width, s.height, 32);
     };
+    // The screen's pixels; nothing unless a case puts the window on it uncovered.
+    std::function<std::optional<Picture>(Size)> screen = [](Size) {
+        return std::optional<Picture>();
+    };
     std::string throwIn; // a call that throws std::runtime_error
     std::vector<std::string> calls;
 
@@ -129,6 +141,7 @@ public:
     void ShowWithoutActivating() override { note("ShowWithoutActivating"); }
     std::optional<Size> WindowSize() override { return note("WindowSize"), size; }
     std::optional<Picture> Print(Size s) override { return note("Print"), print(s); }
+    std::optional<Picture> FromScreen(Size s) override { return note("FromScreen"), screen(s); }
 
 private:
     void note(const std::string& call) {
@@ -224,7 +237,40 @@ TEST(CaptureWholeWindow, ShowsAMinimisedWindowOnlyForThePrintAndPutsEverythingBa
              t.print = [](Size) { return std::optional<Picture>(Picture{}); };
          },
          false,
-         {"CanPrint", "Answers", "ReadPlacement", "WindowSize", "Print"}},
+         {"CanPrint", "Answers", "ReadPlacement", "WindowSize", "Print", "FromScreen"}},
+        {"a print of one colour is taken from the screen when the window is on it uncovered",
+         [](RecordingTarget& t) {
+             t.print = [](Size s) { return std::optional<Picture>(Uniform(s)); };
+             t.screen = [](Size s) {
+                 return std::optional<Picture>(Numbered(s.width, s.height, 32));
+             };
+         },
+         true,
+         {"CanPrint", "Answers", "ReadPlacement", "WindowSize", "Print", "FromScreen"}},
+        {"a print of one colour of a covered window counts as failed",
+         [](RecordingTarget& t) {
+             t.print = [](Size s) { return std::optional<Picture>(Uniform(s)); };
+         },
+         false,
+         {"CanPrint", "Answers", "ReadPlacement", "WindowSize", "Print", "FromScreen"}},
+        {"a failed print is taken from the screen too",
+         [](RecordingTarget& t) {
+             t.print = [](Size) { return std::optional<Picture>(); };
+             t.screen = [](Size s) {
+                 return std::optional<Picture>(Numbered(s.width, s.height, 32));
+             };
+         },
+         true,
+         {"CanPrint", "Answers", "ReadPlacement", "WindowSize", "Print", "FromScreen"}},
+        {"minimised, a print of one colour: the screen shows what is behind, nothing captured",
+         [](RecordingTarget& t) {
+             t.minimized = true;
+             t.print = [](Size s) { return std::optional<Picture>(Uniform(s)); };
+             t.screen = [](Size s) {
+                 return std::optional<Picture>(Numbered(s.width, s.height, 32));
+             };
+         },
+         false, Joined(kShowMinimized, kUndoMinimized)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +284,17 @@ TEST(CaptureWholeWindow, ShowsAMinimisedWindowOnlyForThePrintAndPutsEverythingBa
         }
         EXPECT_EQ(target.calls, c.expected);
     }
+}
+
+TEST(IsSingleColour, TellsAPictureOfOneColourFromOneWithAnyOtherPixel) {
+    Picture picture = Uniform({3, 2});
+    EXPECT_TRUE(tools::IsSingleColour(picture));
+    picture.pixels[picture.pixels.size() - 2] = 1; // the last pixel differs in one channel
+    EXPECT_FALSE(tools::IsSingleColour(picture));
+    EXPECT_TRUE(tools::IsSingleColour(Uniform({1, 1})));
+    EXPECT_FALSE(tools::IsSingleColour(Numbered(2, 1, 24)));
+    Picture rgb{2, 1, 24, {9, 8, 7, 9, 8, 7}};
+    EXPECT_TRUE(tools::IsSingleColour(rgb));
 }
 
 TEST(CaptureWholeWindow, UndoesWhatWasDoneWhenAStepThrows) {

@@ -239,9 +239,13 @@ TEST(CaptureWholeWindow, AMinimisedProgramIsShownForTheCaptureAndMinimisedAgain)
 
     EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(window) != 0; }));
     EXPECT_EQ(::GetWindowLongPtrW(window, GWL_EXSTYLE), exStyle);
-    ASSERT_TRUE(picture.has_value());
-    EXPECT_EQ(picture->width, 333);
-    EXPECT_EQ(picture->height, 223);
+    // Wine prints nothing into another process's window, and the screen shows what is behind a
+    // window shown nearly transparent: no picture rather than a blank one.
+    if (picture) {
+        EXPECT_EQ(picture->width, 333);
+        EXPECT_EQ(picture->height, 223);
+        EXPECT_FALSE(tools::IsSingleColour(*picture));
+    }
 }
 
 TEST(CaptureWholeWindow, AHungWindowGivesNothingAndABusyOneIsCapturedWhileWeKeepAnswering) {
@@ -634,6 +638,83 @@ TEST(SaveScreenshot, TheClientAreaGoesToTheFileChosenInTheDialog) {
     std::int32_t width = 0;
     std::memcpy(&width, file.data() + 18, 4);
     EXPECT_EQ(width, client.right);
+}
+
+// The screenshot commands with the real capture and files, and prompts that note what they show.
+class NotedPrompts final : public tools::Prompts {
+public:
+    explicit NotedPrompts(std::wstring file) : file_(std::move(file)) {}
+    void Beep() override { shown.push_back(L"beep"); }
+    void ShowError(std::u16string_view text) override { shown.push_back(win32::W(text)); }
+    void ShowMessage(std::u16string_view text, std::u16string_view, tools::MessageIcon) override {
+        shown.push_back(win32::W(text));
+    }
+    std::optional<std::u16string> AskScreenshotFile() override { return win32::U16(file_); }
+    std::vector<std::wstring> shown;
+
+private:
+    std::wstring file_;
+};
+
+// A window that paints only on the screen (as one that draws with the graphics card) and has a
+// child bar at the bottom, as Notepad's status bar, in another process; on top of the others.
+FixtureProcess ScreenOnlyFixture(const wchar_t* title, bool onTop) {
+    FixtureOptions options = FixtureAt(title, 160, 140, 321, 233);
+    options.screenOnly = true;
+    FixtureProcess target(options);
+    if (onTop)
+        ::SetWindowPos(target.window(), HWND_TOPMOST, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return target;
+}
+
+TEST(SaveScreenshot, AWindowThatDrawsOnlyOnTheScreenIsSavedWithItsPixelsChildrenIncluded) {
+    FixtureProcess target = ScreenOnlyFixture(L"PW screen only", true);
+    HWND window = target.window();
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const POINT offset = ClientOffset(window);
+    // Painted: the client area in its colour, the bar in its own.
+    ASSERT_TRUE(WaitUntil([&] {
+        POINT p{offset.x + 3, offset.y + 3};
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        return ScreenPixel(r.left + p.x, r.top + p.y) == fixture::kPaintColour;
+    }));
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole window" : "client area");
+        const std::optional<tools::Picture> picture =
+            whole ? tools::CaptureWholeWindow(window)
+                  : tools::CaptureClientArea(window, *tools::ClientSize(window));
+        ASSERT_TRUE(picture.has_value());
+        const POINT at = whole ? offset : POINT{0, 0};
+        EXPECT_EQ(picture->width, whole ? 321 : client.right);
+        EXPECT_EQ(PixelAt(*picture, at.x + 3, at.y + 3), fixture::kPaintColour);
+        EXPECT_EQ(PixelAt(*picture, at.x + client.right - 4, at.y + client.bottom - 4),
+                  fixture::kBarColour)
+            << "the child bar at the bottom";
+        EXPECT_EQ(PixelAt(*picture, at.x + 3, at.y + client.bottom - fixture::kBarHeight - 4),
+                  fixture::kPaintColour);
+    }
+}
+
+TEST(SaveScreenshot, AWindowThatCannotBeCapturedGivesTheMessageAndNoFile) {
+    // Covered, and drawn only on the screen: neither the print nor the screen has its pixels.
+    FixtureProcess target = ScreenOnlyFixture(L"PW cannot be captured", false);
+    Cover cover(100, 100, 500, 400);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(cover.hwnd()) != 0; }));
+    StandInMain main;
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
+    tools::Win32Shell shell(main.hwnd());
+    tools::Win32WindowTools windows(main.hwnd());
+    TempDir dir;
+    const std::wstring path = dir.path() + L"Screenshot.bmp";
+    NotedPrompts prompts(path);
+    tools::ToolContext context{desktop, shell, prompts, windows, 0, u"Panewright"};
+    const tools::Row rows[] = {{0, u"PW cannot be captured", u""}};
+    tools::Screenshot2Click(context, rows);
+    EXPECT_EQ(prompts.shown, std::vector<std::wstring>{L"The window could not be captured."});
+    EXPECT_EQ(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "no file";
 }
 
 } // namespace
