@@ -20,15 +20,14 @@ namespace tools {
 
 namespace {
 
-constexpr DWORD kPrintTimeoutMs = 5000;
-// How long one step that the window must answer may take before it counts as not answering.
-constexpr DWORD kStepTimeoutMs = 1000;
+// A window that is busy with what we asked is waited for as long as it keeps answering (the
+// system has not called it hung), up to this: a program slow to restore or to print a large
+// window is captured, one that has stopped is given up on.
+constexpr DWORD kAnsweringWindowLimitMs = 10000;
+constexpr DWORD kHungCheckMs = 100;
 
-// Runs `work` on a thread of its own and keeps handling this thread's messages until it has
-// finished or `timeoutMs` has passed; empty on time-out. A thread that does not finish in time
-// is left to end by itself: it owns everything it uses, so nothing of ours waits for it.
 template <typename Result, typename Work>
-std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs) {
+std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs, HWND waitedOn = nullptr) {
     struct State {
         win32::UniqueHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
         std::optional<Result> result;
@@ -55,10 +54,16 @@ std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs) {
         const ULONGLONG now = ::GetTickCount64();
         const DWORD remaining = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
         HANDLE done = state->done.get();
-        const DWORD wait = ::MsgWaitForMultipleObjects(1, &done, FALSE, remaining, QS_ALLINPUT);
+        const DWORD wait = ::MsgWaitForMultipleObjects(
+            1, &done, FALSE, waitedOn != nullptr ? std::min(remaining, kHungCheckMs) : remaining,
+            QS_ALLINPUT);
         if (wait == WAIT_OBJECT_0)
             return state->finished.load(std::memory_order_acquire) ? std::move(state->result)
                                                                    : std::nullopt;
+        // A window that the system calls hung is not waited for any longer.
+        if (wait == WAIT_TIMEOUT && waitedOn != nullptr && remaining > 0 &&
+            IsWindowResponding(waitedOn) && ::IsWindow(waitedOn))
+            continue;
         // Timed out or failed; and a program that is closing stops waiting for the window.
         if (wait != WAIT_OBJECT_0 + 1 || !ui::ProcessMessages())
             return std::nullopt;
@@ -173,21 +178,29 @@ Win32CaptureTarget::~Win32CaptureTarget() {
     }
 }
 
-void Win32CaptureTarget::sendToWindow(std::function<void()> step) {
-    if (stoppedAnswering_) {
-        deferred_.push_back(std::move(step));
-        return;
-    }
+bool Win32CaptureTarget::sendToWindow(std::function<void()> step) {
+    // A step never handed to a window that has stopped answering is dropped, not run later: it
+    // would show the window again long after the capture.
+    if (stoppedAnswering_)
+        return false;
     const bool done = RunWhileAnswering<bool>(
                           [step = std::move(step)] {
                               step();
                               return true;
                           },
-                          kStepTimeoutMs)
+                          kAnsweringWindowLimitMs, window_)
                           .value_or(false);
     // The step goes on by itself once the window answers; the steps after it wait for that.
     if (!done)
         stoppedAnswering_ = !ui::QuitRequested();
+    return true;
+}
+
+void Win32CaptureTarget::undoInWindow(std::function<void()> step) {
+    if (stoppedAnswering_)
+        deferred_.push_back(std::move(step));
+    else
+        sendToWindow(std::move(step));
 }
 
 bool Win32CaptureTarget::CanPrint() {
@@ -221,7 +234,9 @@ bool Win32CaptureTarget::ReadPlacement() {
 }
 
 void Win32CaptureTarget::PutPlacementBack() {
-    sendToWindow([window = window_, placement = placement_] {
+    if (!shownHanded_)
+        return;
+    undoInWindow([window = window_, placement = placement_] {
         // The placement cannot always be written for another program's window (Wine refuses it
         // for every other process); minimising it again still must not be left undone.
         if (!::SetWindowPlacement(window, &placement))
@@ -249,13 +264,15 @@ bool Win32CaptureTarget::IsLayered() {
 }
 
 void Win32CaptureTarget::AddLayered() {
-    sendToWindow([window = window_, exStyle = exStyle_] {
+    layeredHanded_ = sendToWindow([window = window_, exStyle = exStyle_] {
         ::SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
     });
 }
 
 void Win32CaptureTarget::RestoreExtendedStyle() {
-    sendToWindow([window = window_, exStyle = exStyle_] {
+    if (!layeredHanded_)
+        return;
+    undoInWindow([window = window_, exStyle = exStyle_] {
         ::SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle);
     });
 }
@@ -264,20 +281,33 @@ bool Win32CaptureTarget::KeepLayeredAttributes() {
     return ::GetLayeredWindowAttributes(window_, &colourKey_, &alpha_, &layeredFlags_) != 0;
 }
 
-// The layered attributes are the system's to draw, not a message to the window: they are set at
-// once also while the window does not answer, so that a window left restored until it answers
-// again is at least not left invisible.
+// The layered attributes are the system's to draw, not a message to the window. Once the window
+// has stopped answering, the ones that make it visible again wait until it is minimised again,
+// so that a window left restored meanwhile is not seen; ones that were never set stay unset.
 void Win32CaptureTarget::RestoreLayeredAttributes() {
-    ::SetLayeredWindowAttributes(window_, colourKey_, alpha_, layeredFlags_);
+    const auto restore = [window = window_, key = colourKey_, alpha = alpha_,
+                          flags = layeredFlags_] {
+        ::SetLayeredWindowAttributes(window, key, alpha, flags);
+    };
+    if (stoppedAnswering_)
+        deferred_.push_back(restore);
+    else
+        restore();
 }
 
 void Win32CaptureTarget::SetAlpha(std::uint8_t alpha) {
-    ::SetLayeredWindowAttributes(window_, 0, alpha, LWA_ALPHA);
+    const auto set = [window = window_, alpha] {
+        ::SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
+    };
+    if (!stoppedAnswering_)
+        set();
+    else if (alpha == 255)
+        deferred_.push_back(set);
 }
 
 void Win32CaptureTarget::ShowWithoutActivating() {
     // Not ShowWindowAsync: the print's message would overtake the posted show.
-    sendToWindow([window = window_] { ::ShowWindow(window, SW_SHOWNOACTIVATE); });
+    shownHanded_ = sendToWindow([window = window_] { ::ShowWindow(window, SW_SHOWNOACTIVATE); });
 }
 
 std::optional<Size> Win32CaptureTarget::WindowSize() {
@@ -300,7 +330,7 @@ std::optional<Picture> Win32CaptureTarget::Print(Size size) {
             return DrawIntoPicture(size, bitsPerPixel,
                                    [&](HDC dc) { return printWindow(window, dc, flags) != 0; });
         },
-        kPrintTimeoutMs);
+        kAnsweringWindowLimitMs, window);
     if (!picture) {
         // Unless the wait ended because the program is closing, the window stopped answering.
         stoppedAnswering_ = !ui::QuitRequested();

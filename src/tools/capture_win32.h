@@ -12,8 +12,8 @@
 
 namespace tools {
 
-// How long a capture waits for a window that is busy before it gives up on it. A window the
-// system knows to be hung is given up on at once.
+// How long a capture waits for a window to answer its first message before it gives up on it.
+// A window the system knows to be hung is given up on at once.
 inline constexpr DWORD kCaptureAnswerTimeoutMs = 3000;
 
 // A real window as the capture sees it. Everything that waits for the window's thread runs on a
@@ -47,13 +47,17 @@ public:
 
 private:
     using PrintWindowFunction = BOOL(WINAPI*)(HWND, HDC, UINT);
-    // Runs a step that sends the window a message and waits for its answer. The wait is never
-    // ours: the step runs on a thread of its own while this one handles its messages, and a
-    // window that does not answer in time counts as having stopped answering. Once it has,
-    // the steps are kept and run in order on one thread of their own when this object goes.
-    void sendToWindow(std::function<void()> step);
+    // Runs a step that sends the window a message and waits for its answer, for as long as the
+    // window keeps answering. The wait is never ours: the step runs on a thread of its own while
+    // this one handles its messages. Once the window has stopped answering, no further step is
+    // handed to it (false: it never ran), and the undo steps are kept and run in order on one
+    // thread of their own when this object goes, once it answers again.
+    bool sendToWindow(std::function<void()> step);
+    void undoInWindow(std::function<void()> step);
 
     bool stoppedAnswering_ = false;
+    bool layeredHanded_ = false; // the steps handed to the window, whose undo is due
+    bool shownHanded_ = false;
     std::vector<std::function<void()>> deferred_;
 
     HWND window_;

@@ -114,8 +114,13 @@ class ThreadWindow {
 public:
     // With `hangOn`, the window's thread stops answering when it gets that message, until
     // released or the object goes.
-    ThreadWindow(const wchar_t* title, RECT rect, bool minimized, UINT hangOn = 0) {
+    // With `slowRestoreMs`, the window takes that long to come back from minimised, as large
+    // programs do.
+    ThreadWindow(const wchar_t* title, RECT rect, bool minimized, UINT hangOn = 0,
+                 DWORD slowRestoreMs = 0) {
         hangMessage_ = hangOn;
+        slowRestoreMs_ = slowRestoreMs;
+        wasMinimized_ = false;
         if (hangOn != 0)
             release_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         thread_ = std::thread([this, title, rect, minimized] { run(title, rect, minimized); });
@@ -139,10 +144,17 @@ public:
 private:
     static inline HANDLE hangRelease_ = nullptr; // the window procedure's view of release_
     static inline UINT hangMessage_ = 0;
+    static inline DWORD slowRestoreMs_ = 0;
+    static inline bool wasMinimized_ = false;
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == hangMessage_ && hangRelease_ != nullptr)
             ::WaitForSingleObject(hangRelease_, INFINITE);
+        if (message == WM_SIZE) {
+            if (wParam == SIZE_RESTORED && wasMinimized_ && slowRestoreMs_ > 0)
+                ::Sleep(slowRestoreMs_); // busy, but not for long enough to count as hung
+            wasMinimized_ = wParam == SIZE_MINIMIZED;
+        }
         switch (message) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
@@ -282,10 +294,12 @@ TEST(CaptureWholeWindow, AWindowThatHangsDuringTheCaptureDoesNotFreezeUs) {
         // invisible; the steps that need the window's answer wait for it.
         EXPECT_EQ(AnimationOn(), animationSet);
         if (hangOn == WM_PRINT) {
+            // Left restored until it answers, it stays nearly transparent until it is
+            // minimised again.
             BYTE alpha = 0;
             DWORD flags = 0;
             EXPECT_TRUE(::GetLayeredWindowAttributes(target.hwnd(), nullptr, &alpha, &flags));
-            EXPECT_EQ(alpha, 255);
+            EXPECT_EQ(alpha, 1);
         }
         target.release();
         EXPECT_TRUE(WaitUntil([&] {
@@ -295,6 +309,56 @@ TEST(CaptureWholeWindow, AWindowThatHangsDuringTheCaptureDoesNotFreezeUs) {
             << ": minimised and no longer layered once it answers";
     }
     SetAnimation(animationBefore);
+}
+
+// Notes every moment, while our messages run, at which the window is restored on the screen
+// and not nearly transparent: a flash the user would see.
+class FlashWatch {
+public:
+    explicit FlashWatch(HWND window) : timer_(::SetTimer(nullptr, 0, 10, &FlashWatch::OnTimer)) {
+        window_ = window;
+        flashes_ = 0;
+        looks_ = 0;
+    }
+    ~FlashWatch() { ::KillTimer(nullptr, timer_); }
+    static int flashes() { return flashes_; }
+    static int looks() { return looks_; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+        ++looks_;
+        if (!::IsWindowVisible(window_) || ::IsIconic(window_))
+            return;
+        BYTE alpha = 255;
+        DWORD flags = 0;
+        const bool layered = (::GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+        if (!layered || !::GetLayeredWindowAttributes(window_, nullptr, &alpha, &flags) ||
+            (flags & LWA_ALPHA) == 0 || alpha > 1)
+            ++flashes_;
+    }
+    static inline HWND window_ = nullptr;
+    static inline int flashes_ = 0;
+    static inline int looks_ = 0;
+    UINT_PTR timer_;
+};
+
+TEST(CaptureWholeWindow, AMinimisedWindowThatRestoresSlowlyIsWaitedForWithoutAFlash) {
+    ThreadWindow target(L"PW capture slow restore", {110, 100, 311, 207}, true, 0, 1500);
+    HWND window = target.hwnd();
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(window) != 0; }));
+    const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+    FlashWatch watch(window);
+
+    const std::optional<tools::Picture> picture = tools::CaptureWholeWindow(window);
+
+    ASSERT_TRUE(picture.has_value()) << "a window that keeps answering is waited for";
+    EXPECT_EQ(picture->width, 311);
+    EXPECT_EQ(picture->height, 207);
+    EXPECT_EQ(PixelAt(*picture, picture->width / 2, picture->height / 2), fixture::kPaintColour);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ::IsIconic(window) && ::GetWindowLongPtrW(window, GWL_EXSTYLE) == exStyle; }));
+    EXPECT_GT(FlashWatch::looks(), 10) << "our messages ran during the wait";
+    EXPECT_EQ(FlashWatch::flashes(), 0) << "restored on the screen without transparency";
 }
 
 TEST(CaptureClientArea, HasTheClientSizeAndIsSavedAsABitmapFile) {
