@@ -592,22 +592,16 @@ void ExpectTrickleHeldOff(const std::string& name, int connections, milliseconds
     EXPECT_LT(figures.longestTrickleMs, deadlineMs + 1500);
 }
 
+// Twenty seconds against the shipped deadline, so that each slow connection meets it twice.
 TEST(ReferenceService, KeepsAnsweringWhileAHundredConnectionsTrickle) {
-    // The deadline is short here so that each slow connection meets it three times over.
-    ExpectTrickleHeldOff("refservice-trickle", 100, milliseconds(7000), 2000, false);
+    ExpectTrickleHeldOff("refservice-trickle", 100, milliseconds(20000),
+                         refservice::Config{}.requestTimeoutMs, false);
 }
 
 // The handshake counts into the deadline. Fewer here: each check is a full handshake, which the
 // loaded build machine makes slow enough on its own.
 TEST(ReferenceService, KeepsAnsweringWhileFiftyTlsHandshakesTrickle) {
     ExpectTrickleHeldOff("refservice-trickle-tls", 50, milliseconds(5000), 2000, true);
-}
-
-// The same at full length and with the shipped deadline; run it with
-// --gtest_also_run_disabled_tests.
-TEST(ReferenceService, DISABLED_KeepsAnsweringWhileAHundredConnectionsTrickleForTwentySeconds) {
-    ExpectTrickleHeldOff("refservice-trickle-long", 100, milliseconds(20000),
-                         refservice::Config{}.requestTimeoutMs, false);
 }
 
 TEST(ReferenceService, ClosesConnectionsBeyondItsLimit) {
