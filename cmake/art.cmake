@@ -65,6 +65,26 @@ panewright_icon(dislike dislike 32 40 48 64 96 128)
 panewright_picture(logo logo 344 105 4)
 panewright_picture(egg cat 320 214 4)
 
+# The installer's welcome and finish picture, 164 x 314: NSIS reads only bitmaps, so it is
+# rendered like the others and turned into a 24-bit bitmap by a small converter built for this
+# machine (the build machine's C compiler and zlib).
+find_program(PANEWRIGHT_HOST_CC NAMES cc gcc REQUIRED)
+set(PANEWRIGHT_PNG_TO_BMP ${PANEWRIGHT_ART_WORK}/png_to_bmp)
+add_custom_command(OUTPUT ${PANEWRIGHT_PNG_TO_BMP}
+    COMMAND ${PANEWRIGHT_HOST_CC} -O2 -o ${PANEWRIGHT_PNG_TO_BMP}
+        ${PROJECT_SOURCE_DIR}/cmake/png_to_bmp.c -lz
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/png_to_bmp.c
+    COMMENT "Building the bitmap converter" VERBATIM)
+set(installer_png ${PANEWRIGHT_ART_WORK}/installer.png)
+set(installer_bmp ${PANEWRIGHT_ART_OUTPUT}/installer.bmp)
+panewright_render(installer.svg ${installer_png} 164 314)
+add_custom_command(OUTPUT ${installer_bmp} ${PANEWRIGHT_RENDER_COMMAND}
+    COMMAND ${PANEWRIGHT_PNG_TO_BMP} ${installer_png} ${installer_bmp}
+    DEPENDS ${PANEWRIGHT_PNG_TO_BMP} ${PANEWRIGHT_ART_SOURCE}/installer.svg
+        ${PANEWRIGHT_ART_SOURCE}/palette.css
+    COMMENT "Rendering installer.bmp" VERBATIM)
+set_property(GLOBAL APPEND PROPERTY PANEWRIGHT_ART_FILES ${installer_bmp})
+
 get_property(PANEWRIGHT_ART_FILES GLOBAL PROPERTY PANEWRIGHT_ART_FILES)
 add_custom_target(pw_art DEPENDS ${PANEWRIGHT_ART_FILES})
 

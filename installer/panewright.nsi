@@ -1,6 +1,6 @@
 ; The installer of Panewright, built by scripts/package.sh with makensis. Defined on the command
 ; line: VERSION (3.3.0), VERSION4 (3.3.0.0),
-; FILES and UNFILES (generated lists of its File and Delete lines), OUTFILE, ICON.
+; FILES and UNFILES (generated lists of its File and Delete lines), OUTFILE, ICON, BITMAP.
 ;
 ; Per-user by default, under the user's own programs folder, so no administrator rights are
 ; needed; /AllUsers (or the choice on the first page) installs for every user under the program
@@ -41,6 +41,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The finish page's picture, drawn from the program's own pictures (res/art/installer.svg).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${BITMAP}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE_NAME}"
 

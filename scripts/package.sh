@@ -60,7 +60,7 @@ printf 'SetOutPath "$INSTDIR"\n' >>"$files"
 done
 
 makensis -V2 -WX -DVERSION="$version" -DVERSION4="$version.0" \
-    -DFILES="$files" -DUNFILES="$unfiles" -DICON="$release/src/res/app.ico" \
+    -DFILES="$files" -DUNFILES="$unfiles" -DICON="$release/src/res/app.ico" -DBITMAP="$release/src/res/installer.bmp" \
     -DOUTFILE="$dist/$name-setup.exe" "$ROOT/installer/panewright.nsi"
 
 size=$(stat -c %s "$stage/panewright.exe")
