@@ -14,7 +14,11 @@ TEST(Delay, RunsTimersAndMessagesNestedInsideTheWait) {
     g_ticks = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &CountTick);
     ASSERT_NE(timer, 0u);
-    EXPECT_TRUE(ui::Delay(300));
+    // Nothing else pumps this thread's messages, so every tick ran inside a wait. A loaded
+    // machine may give a short wait a single tick: wait again until three came, with a deadline.
+    const ULONGLONG deadline = ::GetTickCount64() + 10000;
+    while (g_ticks <= 2 && ::GetTickCount64() < deadline)
+        EXPECT_TRUE(ui::Delay(100));
     ::KillTimer(nullptr, timer);
     EXPECT_GT(g_ticks, 2);
 }
