@@ -11,13 +11,6 @@ namespace inventory {
 
 namespace {
 
-// Whether the window belongs to this thread. Such a window is handled by our own calls at once;
-// any other window answers only when its thread next reads its messages, which a busy or hung
-// application may not do for a long time.
-bool IsOwnThreadWindow(HWND hwnd) {
-    return ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId();
-}
-
 // How long a placement handed to another application's thread is waited for, with our messages
 // running, so that what is read back afterwards is its result. A busy window is given up on
 // after this; it still takes the placement when it answers again.
@@ -33,6 +26,10 @@ void CALLBACK Answered(HWND, UINT, ULONG_PTR data, LRESULT) {
 }
 
 } // namespace
+
+bool IsOwnThreadWindow(HWND hwnd) {
+    return ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId();
+}
 
 bool Win32Desktop::IsWindow(WindowHandle window) {
     return window != 0 && ::IsWindow(ToHwnd(window));

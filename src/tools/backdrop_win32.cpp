@@ -1,5 +1,7 @@
 #include "tools/backdrop_win32.h"
 
+#include "inventory/desktop_win32.h"
+
 namespace tools {
 
 namespace {
@@ -24,6 +26,20 @@ bool IsOurs(HWND window) {
     return pid == ::GetCurrentProcessId();
 }
 
+// Brings the window to the top and activates it. Another thread's window is not waited on, as
+// a placement is not: a busy or hung program would hold us for as long as it does not answer.
+// Its thread restacks it when it answers again; the activation is ours to hand over now, while
+// we are the active application.
+void RaiseAndActivate(HWND window) {
+    constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE;
+    if (inventory::IsOwnThreadWindow(window)) {
+        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kFlags);
+        return;
+    }
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kFlags | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    ::SetForegroundWindow(window);
+}
+
 } // namespace
 
 TFormBlack* TFormBlack::ShowBlackBackdrop(HWND owner, HWND window) {
@@ -34,7 +50,7 @@ TFormBlack* TFormBlack::ShowBlackBackdrop(HWND owner, HWND window) {
     // Activating the main window would bring it back to the top (Wine does), so it goes to the
     // bottom without being activated; the raised window is activated next anyway.
     ::SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RaiseAndActivate(window);
     if (!::IsWindow(backdrop))
         return nullptr;
     form->raised_ = window;
@@ -103,6 +119,12 @@ LRESULT TFormBlack::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             lower();
         return 0;
     case kCloseMessage:
+        // Destroyed while active, the backdrop would hand the activation to its owner, our main
+        // window, which would come up from the bottom of the stack: the raised window takes it
+        // back first.
+        if (::GetActiveWindow() == hwnd() && raised_ != nullptr && ::IsWindow(raised_) &&
+            ::IsWindowVisible(raised_))
+            RaiseAndActivate(raised_);
         close(); // frees this object
         return 0;
     default:

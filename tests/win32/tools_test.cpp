@@ -611,8 +611,48 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
     EXPECT_TRUE(::IsWindow(backdrop));
     EXPECT_EQ(ScreenPixel(targetRect.right + 50, targetRect.bottom + 50), RGB(0, 0, 0));
 
-    // A click on the black area activates the backdrop, which closes.
+    // A click on the black area activates the backdrop, which closes. The raised window has
+    // the activation again, and the main window stays at the bottom.
     ClickAt(covered.right - 20, covered.bottom - 20);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(backdrop); }));
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == target.window(); }));
+    testing_support::Settle(target.window());
+    EXPECT_EQ(::GetForegroundWindow(), target.window());
+    const std::vector<HWND> after = VisibleStack();
+    EXPECT_EQ(StackIndex(after, main.hwnd()), static_cast<int>(after.size()) - 1);
+}
+
+// A program that does not answer for a while is raised without waiting on it: the command is
+// over while the program is still busy, and the window comes to the front once it answers.
+TEST(BlackenedBackground, RaisesABusyWindowWithoutWaitingOnIt) {
+    FixtureProcess target(FixtureAt(L"PW backdrop busy", 200, 150, 400, 300));
+    StandInMain main;
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main.hwnd(); }));
+    // Busy for less than the 5 s after which the system calls a window hung.
+    target.busyFor(4000);
+    ASSERT_TRUE(testing_support::WaitUntilNotAnswering(target.window()));
+    inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
+    tools::Win32Shell shell(main.hwnd());
+    const tools::Row rows[] = {{inventory::ToHandle(target.window()), u"PW backdrop busy", u""}};
+
+    tools::BlackenedBackground1Click(main.hwnd(), rows, desktop, shell);
+    EXPECT_FALSE(testing_support::Responds(target.window(), 100))
+        << "the command waited until the busy program answered";
+
+    HWND backdrop = ::FindWindowW(tools::TFormBlack::kClassName, nullptr);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == target.window(); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::Responds(target.window(), 100); }, 10000));
+    RECT targetRect{};
+    ::GetWindowRect(target.window(), &targetRect);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return ScreenPixel((targetRect.left + targetRect.right) / 2, targetRect.bottom - 10) ==
+                   fixture::kPaintColour;
+        },
+        5000))
+        << "in front of the backdrop";
+    ClickAt(targetRect.right + 50, targetRect.bottom + 50);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(backdrop); }));
 }
 
