@@ -181,7 +181,7 @@ void TAppForm::TimerCheckerTimer() {
 }
 
 void TAppForm::CheckerDone() {
-    auto done = services_.CheckerDoneMessage(hwnd(), serviceIdentity());
+    auto done = services_.CheckerDoneMessage(serviceIdentity());
     if (!done.finish.done)
         return;
     ui::SetMenuEnabled(menus_.bar, ids::UpdateNotifications1, true);

@@ -24,11 +24,12 @@ public:
         return length > 0 ? win32::U16(std::wstring_view(buffer, length - 1)) : u"";
     }
     void ShowImportant(std::u16string_view message) override {
-        // A system message box of this thread: it neither touches nor blocks the main window.
+        // A system message box of this thread: it neither touches nor blocks the main window. It
+        // asks for neither the foreground nor the top of the stack: while the user types into
+        // another program, the system's foreground rules keep the keyboard there.
         const std::wstring text = win32::W(message);
         const std::wstring caption = win32::W(i18n::Translate(u"IMPORTANT"));
-        ::MessageBoxW(nullptr, text.c_str(), caption.c_str(),
-                      MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+        ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
     }
 
 private:

@@ -13,14 +13,13 @@ void MainWindowServices::TimerCheckerTick(HWND mainWindow, const ProgramIdentity
 }
 
 MainWindowServices::UpdateCheckDone
-MainWindowServices::CheckerDoneMessage(HWND mainWindow, const ProgramIdentity& identity) const {
+MainWindowServices::CheckerDoneMessage(const ProgramIdentity& identity) const {
     UpdateCheckDone done;
     const CheckerShared& shared = *checker_;
     done.finish = CheckerFinished(shared);
     if (done.finish.showNotice)
-        done.notice =
-            TNewVer::Create(mainWindow, {identity.productName, shared.result.ServerVersion,
-                                         shared.result.DownloadUrl, WebSite()});
+        done.notice = TNewVer::Create({identity.productName, shared.result.ServerVersion,
+                                       shared.result.DownloadUrl, WebSite()});
     return done;
 }
 

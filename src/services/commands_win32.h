@@ -44,7 +44,7 @@ public:
         CheckerFinish finish;
         std::unique_ptr<TNewVer> notice;
     };
-    UpdateCheckDone CheckerDoneMessage(HWND mainWindow, const ProgramIdentity& identity) const;
+    UpdateCheckDone CheckerDoneMessage(const ProgramIdentity& identity) const;
 
     // "Update Notifications": returns the item's new check state.
     bool UpdateNotificationsCommand(bool checkedNow);

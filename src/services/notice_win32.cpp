@@ -30,10 +30,9 @@ void OpenWebAddress(const std::wstring& address) {
     ::ShellExecuteW(::GetDesktopWindow(), L"open", address.c_str(), nullptr, nullptr, SW_HIDE);
 }
 
-std::unique_ptr<TNewVer> TNewVer::Create(HWND mainWindow, NoticeContent content,
-                                         std::int64_t& countdown, OpenAddress open) {
-    std::unique_ptr<TNewVer> notice(
-        new TNewVer(mainWindow, std::move(content), countdown, std::move(open)));
+std::unique_ptr<TNewVer> TNewVer::Create(NoticeContent content, std::int64_t& countdown,
+                                         OpenAddress open) {
+    std::unique_ptr<TNewVer> notice(new TNewVer(std::move(content), countdown, std::move(open)));
     notice->build();
     return notice;
 }
@@ -54,9 +53,10 @@ void TNewVer::makeFonts() {
 void TNewVer::build() {
     Frame frame;
     frame.className = kClassName;
-    // No taskbar button (a tool window) and no border or caption.
+    // No taskbar button (a tool window), no border or caption, and never the active window, not
+    // even when clicked: its link and close button work without the keyboard.
     frame.style = WS_POPUP | WS_CLIPCHILDREN;
-    frame.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    frame.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
     frame.clientWidth96 = kClientWidth96;
     frame.clientHeight96 = kClientHeight96;
     frame.owner = nullptr;
@@ -100,11 +100,11 @@ void TNewVer::onDpiChanged() {
 
 void TNewVer::TimerStartTimer() {
     ::KillTimer(hwnd(), kTimerStart);
+    // Opened without activating anything: the window the user types in keeps the keyboard, and
+    // our main window (perhaps hidden in the tray, with its shortcuts live) never gets it.
     if (!::AnimateWindow(hwnd(), 100, AW_CENTER | AW_HOR_POSITIVE | AW_HOR_NEGATIVE))
         ::ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
     ::ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
-    if (mainWindow_ != nullptr)
-        ::SetForegroundWindow(mainWindow_);
 }
 
 void TNewVer::TimerCloseTimer() {

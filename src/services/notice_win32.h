@@ -37,9 +37,10 @@ public:
     static constexpr int kClientWidth96 = 320;
     static constexpr int kClientHeight96 = 68;
 
-    // Creates the notice hidden; it opens about 1 ms later. Closing only hides it: the object
-    // lives until the program ends, which owns it through the returned pointer.
-    static std::unique_ptr<TNewVer> Create(HWND mainWindow, NoticeContent content,
+    // Creates the notice hidden; it opens about 1 ms later, without taking the activation from
+    // any window. Closing only hides it: the object lives until the program ends, which owns it
+    // through the returned pointer.
+    static std::unique_ptr<TNewVer> Create(NoticeContent content,
                                            std::int64_t& countdown = NoticeCountdown,
                                            OpenAddress open = OpenWebAddress);
     ~TNewVer() override;
@@ -62,13 +63,11 @@ protected:
     void onDpiChanged() override;
 
 private:
-    TNewVer(HWND mainWindow, NoticeContent content, std::int64_t& countdown, OpenAddress open)
-        : mainWindow_(mainWindow), content_(std::move(content)), countdown_(countdown),
-          open_(std::move(open)) {}
+    TNewVer(NoticeContent content, std::int64_t& countdown, OpenAddress open)
+        : content_(std::move(content)), countdown_(countdown), open_(std::move(open)) {}
     void build();
     void makeFonts();
 
-    HWND mainWindow_;
     NoticeContent content_;
     std::int64_t& countdown_;
     OpenAddress open_;

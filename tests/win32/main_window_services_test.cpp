@@ -137,6 +137,35 @@ TEST_F(UpdateCheck, ANewerVersionRaisesTheNoticeAndTheItemSwitchesItOff) {
               u"0");
 }
 
+// The user types into another program when the update check raises the notice: that program
+// keeps the keyboard, and the main window behind it gets none of the keys (Delete would remove
+// its selected row). A click on the notice does not take the keyboard either.
+TEST_F(UpdateCheck, TheNoticeLeavesTheKeyboardWithTheProgramInFront) {
+    auto form = CreateTestForm(true);
+    form.service().setAnswer([](const ScriptedService::Request&) {
+        return std::u16string(u"<version>9.9</version>\r\n<url>https://example.test/d</url>\r\n"
+                              u"\r\n<result>1</result>\r\n");
+    });
+    ASSERT_GT(form->ListView1().selectedCount(), 0);
+    const int rows = form->ListView1().itemCount();
+    FixtureProcess front(FixtureAt(L"PW typing here", 100, 100, 400, 300));
+    ::SetForegroundWindow(front.window());
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == front.window(); }));
+
+    ASSERT_TRUE(WaitForTheCheck(*form)) << "the update check never finished";
+    ASSERT_NE(form->UpdateNotice(), nullptr);
+    HWND notice = form->UpdateNotice()->hwnd();
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(notice) != FALSE; }, 2000));
+    testing_support::Settle(front.window());
+    EXPECT_EQ(::GetForegroundWindow(), front.window());
+    testing_support::PressKey(VK_DELETE);
+    EXPECT_EQ(form->ListView1().itemCount(), rows) << "a key reached the main window";
+
+    testing_support::ClickCentre(form->UpdateNotice()->Button1());
+    EXPECT_FALSE(::IsWindowVisible(notice));
+    EXPECT_EQ(::GetForegroundWindow(), front.window()) << "after a click on the notice";
+}
+
 // Without an answer (no network) the check ends quietly: the item is enabled and checked, and
 // no notice appears. The window's only request went to its scripted service.
 TEST_F(UpdateCheck, AFailedCheckEnablesTheItemAndShowsNothing) {

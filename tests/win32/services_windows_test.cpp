@@ -64,8 +64,8 @@ struct OpenedNotice {
 
     explicit OpenedNotice(std::u16string downloadUrl) {
         notice = TNewVer::Create(
-            nullptr, {u"Panewright", u"3.4", std::move(downloadUrl), u"www.panewright.example"},
-            countdown, [this](const std::wstring& address) { opened.push_back(address); });
+            {u"Panewright", u"3.4", std::move(downloadUrl), u"www.panewright.example"}, countdown,
+            [this](const std::wstring& address) { opened.push_back(address); });
     }
 };
 
