@@ -29,7 +29,7 @@ namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;
-// Posted after the list has handled a key that moves the selection.
+// Posted when the list's selection has changed, once until it is handled.
 constexpr UINT kListSelectionMovedMessage = WM_APP + 2;
 
 } // namespace
@@ -299,11 +299,16 @@ LRESULT TAppForm::onNotify(const NMHDR& header) {
                 *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
         case LVN_KEYDOWN:
             ListView1KeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
-            // The list moves its selection (arrows, Page keys, a typed first letter) after this
-            // notification; the fields follow when it has moved.
-            rowBeforeKey_ = SelectedRow();
-            ::PostMessageW(hwnd(), kListSelectionMovedMessage, 0, 0);
             return 0;
+        case LVN_ITEMCHANGED: {
+            // Keys, clicks, a drag over the rows: the fields follow once the list has settled.
+            const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+            if ((change.uChanged & LVIF_STATE) &&
+                ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) && !selectionMovedPosted_)
+                selectionMovedPosted_ =
+                    ::PostMessageW(hwnd(), kListSelectionMovedMessage, 0, 0) != FALSE;
+            return 0;
+        }
         default:
             break;
         }
@@ -381,8 +386,8 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         onContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case kListSelectionMovedMessage:
-        if (SelectedRow() != rowBeforeKey_)
-            ListView1Click();
+        selectionMovedPosted_ = false;
+        followSelection();
         return 0;
     case services::kCheckerDoneMessage:
         CheckerDone();

@@ -182,6 +182,8 @@ private:
     bool onDialogKey(WPARAM key, HWND focus);
     void onContextMenu(HWND source, POINT at);
     void removeSelectedRows();
+    // Reads the selected row's window into the fields when they hold another window's numbers.
+    void followSelection();
     void toggleSetting(UINT id, std::u16string_view key);
     void takeLock(bool dimensionsOnly);
     void setMemoryItemsEnabled(bool enabled);
@@ -203,7 +205,8 @@ private:
     UINT dpi_ = 96;
     bool shown_ = false;
     ui::FocusMemory focusMemory_;
-    int rowBeforeKey_ = -1; // the selected row when a key reached the list
+    inventory::WindowHandle fieldsWindow_ = 0; // the window the fields were last read from
+    bool selectionMovedPosted_ = false;
     services::MainWindowServices services_{options_.services};
     std::unique_ptr<services::TNewVer> updateNotice_; // lives until the program ends
 

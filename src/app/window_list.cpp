@@ -20,6 +20,16 @@ bool TAppForm::PozisyonHesaplaV2(inventory::WindowHandle handle, const std::wstr
 void TAppForm::ButtonRefreshClick() {
     rows_.refresh();
     timerGetProcessInfo_.setEnabled(true);
+    followSelection();
+}
+
+void TAppForm::followSelection() {
+    // "Apply" and the locks take the fields for the selected row's window: once the selection
+    // names another window, however it got there, numbers read from the one before must not
+    // stay in the fields. While it names the same window, what the user typed stays.
+    const int row = SelectedRow();
+    if (row >= 0 && rows_[row].handle != fieldsWindow_)
+        ListView1Click();
 }
 
 void TAppForm::CheckBox1Click() {
@@ -51,6 +61,7 @@ void TAppForm::ListView1Click() {
     spinEdits_[2].setValue(geometry.Width);
     spinEdits_[3].setValue(geometry.Height);
     rows_.setGeometry(row, geometry);
+    fieldsWindow_ = handle;
     ::EnableWindow(button1_, TRUE);
 }
 
@@ -58,6 +69,7 @@ void TAppForm::removeSelectedRows() {
     const std::vector<int> rows = listView1_.selectedItems();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         rows_.erase(*it);
+    followSelection();
 }
 
 void TAppForm::ListView1KeyDown(WORD key) {
@@ -70,6 +82,8 @@ void TAppForm::Removefromlist1Click() {
 }
 
 void TAppForm::ListView1MouseDown(POINT at) {
+    // A right click selects the row under it before the menu opens.
+    followSelection();
     LockedKontrolEt();
     ::SetForegroundWindow(hwnd());
     ::TrackPopupMenu(menus_.popupMenu1.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x,

@@ -38,10 +38,10 @@ public:
     const WindowRow& operator[](int row) const { return rows_[static_cast<std::size_t>(row)]; }
     const std::vector<WindowRow>& all() const { return rows_; }
 
-    // Brings the rows to the desktop's listed windows and selects again by title.
+    // Brings the rows to the desktop's listed windows, keeping the selection on its windows.
     void refresh();
     // The list shows pictures of another size now (a new small-image list): lists every row
-    // again with pictures from it, keeping the selection by title.
+    // again with pictures from it, keeping the selection on its windows.
     void relistWithNewPictures();
     // The geometry pass: measures every row and writes the cells that changed.
     void measure(inventory::Desktop& desktop, inventory::WindowGeometry& current);

@@ -196,12 +196,22 @@ void ListRefresh::releaseUnusedIcons(const std::vector<WindowRow>& rows) {
 }
 
 void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
+    // The user's selection, by window: the selected rows' handles, the first one's title and
+    // the focused row's handle.
+    std::unordered_set<WindowHandle> selectedWindows;
     const std::vector<int> selectedBefore = view.SelectedRows();
-    const bool hasSelection =
-        !selectedBefore.empty() && static_cast<std::size_t>(selectedBefore.front()) < rows.size();
+    for (int row : selectedBefore)
+        if (static_cast<std::size_t>(row) < rows.size())
+            selectedWindows.insert(rows[static_cast<std::size_t>(row)].handle);
+    const bool hadSelection = !selectedWindows.empty();
     const std::u16string remembered =
-        hasSelection ? rows[static_cast<std::size_t>(selectedBefore.front())].title
+        hadSelection ? rows[static_cast<std::size_t>(selectedBefore.front())].title
                      : std::u16string();
+    const int focusedBefore = view.FocusedRow();
+    const WindowHandle focusedWindow =
+        focusedBefore >= 0 && static_cast<std::size_t>(focusedBefore) < rows.size()
+            ? rows[static_cast<std::size_t>(focusedBefore)].handle
+            : 0;
 
     std::vector<EnumeratedWindow> windows = windows_.EnumerateWindows();
     std::erase_if(windows, [](const EnumeratedWindow& w) { return !IsListedTitle(w.title); });
@@ -265,23 +275,48 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
     }
     releaseUnusedIcons(rows);
 
-    // The row a rebuild would select and focus: the first one with the remembered title, else
-    // the first row. Only the states that differ from that are written.
-    const auto match = std::find_if(rows.begin(), rows.end(),
-                                    [&](const WindowRow& r) { return r.title == remembered; });
-    int target = match != rows.end() ? static_cast<int>(match - rows.begin()) : -1;
-    if (target < 0 && !rows.empty())
-        target = 0;
+    const std::vector<int> target = selectionAfter(rows, selectedWindows, remembered, hadSelection);
+    listed_ = std::unordered_set<WindowHandle>(newHandles.begin(), newHandles.end());
+    // Only the states that differ from the target are written.
     const std::vector<int> selected = view.SelectedRows();
     for (int row : selected)
-        if (row != target)
+        if (!std::binary_search(target.begin(), target.end(), row))
             view.SetSelected(row, false);
-    if (target >= 0) {
-        if (!std::binary_search(selected.begin(), selected.end(), target))
-            view.SetSelected(target, true);
-        if (view.FocusedRow() != target)
-            view.SetFocused(target);
-    }
+    if (target.empty())
+        return;
+    for (int row : target)
+        if (!std::binary_search(selected.begin(), selected.end(), row))
+            view.SetSelected(row, true);
+    // The focus stays on its window while that stays selected, else goes to the first one.
+    int focus = target.front();
+    for (int row : target)
+        if (focusedWindow != 0 && rows[static_cast<std::size_t>(row)].handle == focusedWindow)
+            focus = row;
+    if (view.FocusedRow() != focus)
+        view.SetFocused(focus);
+}
+
+std::vector<int> ListRefresh::selectionAfter(const std::vector<WindowRow>& rows,
+                                             const std::unordered_set<WindowHandle>& selected,
+                                             const std::u16string& title, bool hadSelection) const {
+    // The windows the user selected stay selected, wherever their rows are now: a title names
+    // no window for certain, and a new window with the same title must never take the place of
+    // the one the user picked (the fields hold that one's numbers).
+    std::vector<int> rowsOf;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (selected.count(rows[i].handle) != 0)
+            rowsOf.push_back(static_cast<int>(i));
+    if (!rowsOf.empty())
+        return rowsOf;
+    // All of them are gone. A window of the first one's title that was not listed before is
+    // that program's window opened again; one that was listed is another window altogether.
+    if (hadSelection)
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].title == title && listed_.count(rows[i].handle) == 0)
+                return {static_cast<int>(i)};
+    if (rows.empty())
+        return {};
+    return {0};
 }
 
 } // namespace inventory

@@ -1,10 +1,14 @@
 // Bringing the window list to the desktop's current state with as few changes as possible.
 //
 // A refresh has the result of rebuilding the list from scratch: the listed windows in the
-// enumeration order, each row's title, executable and handle, the row whose title was selected
-// selected and focused again (else the first row), and the geometry cells filled by the pass
-// that follows. It gets there by touching only what differs: rows of windows that are gone are
-// erased, rows of new windows are inserted at their place, a row that stays has only its
+// enumeration order, each row's title, executable and handle, and the geometry cells filled by
+// the pass that follows. The selection stays with the windows, not with the titles: the rows of
+// the selected windows stay selected, and the focus stays on its window while that stays
+// selected (else the first selected row takes it). When none of the selected windows is listed
+// any more, the first window with the first selected row's title that the last refresh did not
+// list (the same program's window, opened again) is selected; failing that, and when nothing was
+// selected, the first row is. It gets there by touching only what differs: rows of windows that are
+// gone are erased, rows of new windows are inserted at their place, a row that stays has only its
 // changed cells written, and a refresh with no change writes nothing and keeps the selection,
 // the focus and the scroll position. Between a refresh and its geometry pass, a row that stayed
 // shows the geometry it showed before; a rebuild would show "0" there until the pass.
@@ -24,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -93,7 +98,8 @@ public:
     ListRefresh& operator=(const ListRefresh&) = delete;
 
     // Brings `rows` and `view` to the desktop's windows as a rebuild would, touching only what
-    // changed, and re-selects by title. The geometry pass is the caller's to schedule.
+    // changed, and keeps the selection on the windows the user selected (see the file's
+    // comment). The geometry pass is the caller's to schedule.
     void Refresh(std::vector<WindowRow>& rows, RowView& view);
 
     // The icon image of a row with this executable; -1 when none.
@@ -111,11 +117,16 @@ private:
     };
     std::vector<std::u16string> pathsOf(const std::vector<EnumeratedWindow>& windows);
     void releaseUnusedIcons(const std::vector<WindowRow>& rows);
+    // The rows to select after a refresh, ascending (see Refresh).
+    std::vector<int> selectionAfter(const std::vector<WindowRow>& rows,
+                                    const std::unordered_set<WindowHandle>& selected,
+                                    const std::u16string& title, bool hadSelection) const;
 
     WindowSource& windows_;
     IconSource& icons_;
     std::map<ProcessKey, std::u16string> paths_;
     std::unordered_map<std::u16string, int> images_;
+    std::unordered_set<WindowHandle> listed_; // the windows the last refresh listed
     int pathLookups_ = 0;
     int iconLookups_ = 0;
 };

@@ -91,6 +91,11 @@ void RightClickCentre(HWND window) {
     ClickAt(ScreenCentre(window), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
+void RightClickIn(HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    ClickAt(client, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+}
+
 void FocusControl(HWND top, HWND focus) {
     ::SetForegroundWindow(top);
     ::SetActiveWindow(top);

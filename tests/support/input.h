@@ -18,8 +18,9 @@ void ClickAt(POINT screen);
 // A left click at a point of `window`'s client area (its centre when omitted).
 void ClickIn(HWND window, POINT client);
 void ClickCentre(HWND window);
-// A right click at the centre of `window`'s client area.
+// A right click at the centre of `window`'s client area, or at a point of it.
 void RightClickCentre(HWND window);
+void RightClickIn(HWND window, POINT client);
 // Brings the window to the front and gives `focus` the keyboard.
 void FocusControl(HWND top, HWND focus);
 

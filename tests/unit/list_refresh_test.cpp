@@ -104,14 +104,22 @@ private:
 };
 
 // The list as it was built before: emptied, filled in the enumeration order with every
-// process looked up, the remembered title selected again (else the first row), then measured.
+// process looked up, the selected windows selected again, then measured. When none of them is
+// listed, a window of the first one's title that the last rebuild did not list is selected,
+// else the first row.
 struct RebuiltList {
     std::vector<WindowRow> rows;
     FakeRowView view;
+    std::set<WindowHandle> listed;
 
     void Rebuild(FakeDesktop& desktop) {
+        std::set<WindowHandle> selectedWindows;
+        for (int row : view.selected)
+            selectedWindows.insert(rows[static_cast<std::size_t>(row)].handle);
         const std::u16string remembered =
             view.selected.empty() ? std::u16string() : rows[*view.selected.begin()].title;
+        const WindowHandle focusedWindow =
+            view.focused >= 0 ? rows[static_cast<std::size_t>(view.focused)].handle : 0;
         rows.clear();
         view = FakeRowView();
         for (const inventory::EnumeratedWindow& w : desktop.EnumerateWindows()) {
@@ -124,16 +132,22 @@ struct RebuiltList {
             view.InsertRow(static_cast<int>(rows.size()), row, -1);
             rows.push_back(row);
         }
-        int target = -1;
-        for (std::size_t i = 0; i < rows.size() && target < 0; ++i)
-            if (rows[i].title == remembered)
-                target = static_cast<int>(i);
-        if (target < 0 && !rows.empty())
-            target = 0;
-        if (target >= 0) {
-            view.selected = {target};
-            view.focused = target;
-        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (selectedWindows.count(rows[i].handle) != 0)
+                view.selected.insert(static_cast<int>(i));
+        for (std::size_t i = 0; i < rows.size() && view.selected.empty(); ++i)
+            if (!selectedWindows.empty() && rows[i].title == remembered &&
+                listed.count(rows[i].handle) == 0)
+                view.selected.insert(static_cast<int>(i));
+        if (view.selected.empty() && !rows.empty())
+            view.selected.insert(0);
+        view.focused = view.selected.empty() ? -1 : *view.selected.begin();
+        for (int row : view.selected)
+            if (rows[static_cast<std::size_t>(row)].handle == focusedWindow)
+                view.focused = row;
+        listed.clear();
+        for (const WindowRow& row : rows)
+            listed.insert(row.handle);
     }
 };
 
@@ -160,13 +174,29 @@ struct Lists {
         for (auto* list : {&view, &rebuilt.view}) {
             list->selected.clear();
             list->focused = -1;
+            int seen = 0;
             for (std::size_t i = 0; i < rows.size(); ++i)
-                if (rows[i].title == title && occurrence-- == 0) {
+                if (rows[i].title == title && seen++ == occurrence) {
                     list->selected = {static_cast<int>(i)};
                     list->focused = static_cast<int>(i);
                 }
-            occurrence = 0;
         }
+    }
+    // The user selects exactly the rows of these windows, in both lists; the first is focused.
+    void SelectWindows(const std::vector<WindowHandle>& windows) {
+        for (auto* list : {&view, &rebuilt.view}) {
+            list->selected.clear();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (std::find(windows.begin(), windows.end(), rows[i].handle) != windows.end())
+                    list->selected.insert(static_cast<int>(i));
+            list->focused = list->selected.empty() ? -1 : *list->selected.begin();
+        }
+    }
+    std::vector<WindowHandle> SelectedWindows() const {
+        std::vector<WindowHandle> windows;
+        for (int row : view.selected)
+            windows.push_back(rows[static_cast<std::size_t>(row)].handle);
+        return windows;
     }
     // The user removes the rows with this title from both lists (Delete key).
     void Remove(const std::u16string& title) {
@@ -259,7 +289,7 @@ TEST(ListRefresh, MatchesARebuildOverATableOfDesktopChanges) {
              l.desktop.Get(w["todo"]).rect = Rect{35, 40, 335, 240};
          },
          0, 0, 0},
-        {"the selected window closed while another bears its title",
+        {"the selected window closed while another, listed before, bears its title",
          [&](Lists& l) {
              w["todo2"] = l.desktop.AddOf(viewer, u"todo.txt - Editor", kRect);
              l.desktop.Raise(w["photo"]);
@@ -275,7 +305,7 @@ TEST(ListRefresh, MatchesARebuildOverATableOfDesktopChanges) {
              l.desktop.EndProcess(l.desktop.Get(w["calc"]).process);
          },
          1, 0, 0},
-        {"two windows share the selected title: the first is selected",
+        {"two windows share the selected title: the selected one stays",
          [&](Lists& l) {
              w["todo3"] = l.desktop.AddOf(editor, u"todo.txt - Editor", kRect);
              l.desktop.Raise(w["notes"]);
@@ -338,6 +368,71 @@ TEST(ListRefresh, MatchesARebuildOverATableOfDesktopChanges) {
     }
     // Icons of executables no row shows any more were given back.
     EXPECT_EQ(lists.icons.liveCount(), 0);
+}
+
+// The selection names windows, not titles: "Apply" must never move a window the user did not
+// pick, however the desktop changed since the pick.
+TEST(ListRefresh, KeepsTheSelectionOnThePickedWindowsAsARebuildDoes) {
+    Lists lists;
+    FakeDesktop& d = lists.desktop;
+    const ProcessId editor = d.StartProcess(u"C:\\apps\\editor.exe");
+    const WindowHandle picked = d.AddOf(editor, u"Untitled - Editor", kRect);
+    const WindowHandle other = d.AddOf(editor, u"Other", kRect);
+    const WindowHandle top = d.AddOf(editor, u"Top", kRect);
+    WindowHandle twin = 0;
+    WindowHandle reopened = 0;
+    lists.Refresh();
+    lists.Measure();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<std::vector<WindowHandle>()> selected; // after the refresh
+    };
+    const std::vector<Case> cases = {
+        {"a second window of the selected title opens above it",
+         [&] {
+             lists.SelectWindows({picked});
+             twin = d.AddOf(editor, u"Untitled - Editor", kRect);
+         },
+         [&] { return std::vector<WindowHandle>{picked}; }},
+        {"of two selected windows one closes, the other stays selected",
+         [&] {
+             lists.SelectWindows({picked, other});
+             d.Close(other);
+         },
+         [&] { return std::vector<WindowHandle>{picked}; }},
+        {"the selected window closes and a listed one bears its title: the first row",
+         [&] {
+             d.Raise(top);
+             lists.SelectWindows({picked});
+             d.Close(picked);
+         },
+         [&] { return std::vector<WindowHandle>{top}; }},
+        {"the selected window closes as its program opens it again: the new one",
+         [&] {
+             lists.SelectWindows({twin});
+             d.Close(twin);
+             reopened = d.AddOf(editor, u"Untitled - Editor", kRect);
+             d.Raise(top);
+         },
+         [&] { return std::vector<WindowHandle>{reopened}; }},
+        {"the selected title is gone: the first row",
+         [&] {
+             lists.SelectWindows({reopened});
+             d.Close(reopened);
+         },
+         [&] { return std::vector<WindowHandle>{top}; }},
+        {"nothing selected: the first row", [&] { lists.SelectWindows({}); },
+         [&] { return std::vector<WindowHandle>{top}; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        lists.Refresh();
+        lists.Measure();
+        ExpectSame(lists, c.name);
+        EXPECT_EQ(lists.SelectedWindows(), c.selected()) << c.name;
+    }
 }
 
 TEST(ListRefresh, ARefreshWithNoChangeWritesNothingNotEvenTheSelection) {

@@ -176,7 +176,7 @@ TEST(WindowSource, FindsTheExecutableByQueryAsTheModuleListDoes) {
     EXPECT_EQ(source.ProcessExePath(0), u"") << "not our own executable";
 }
 
-TEST(WindowList, SelectionFollowsTheTitleAcrossARebuild) {
+TEST(WindowList, SelectionStaysWithItsWindowAcrossARefresh) {
     FixtureProcess first(FixtureAt(L"PW select A", 40, 40, 200, 150));
     FixtureProcess second(FixtureAt(L"PW select B", 80, 80, 200, 150));
     auto form = CreateTestForm();

@@ -3,11 +3,13 @@
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/version_info.h"
+#include "inventory/desktop_win32.h"
 #include "inventory/geometry.h"
 #include "placement/preset_forms.h"
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "support/input.h"
+#include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/controls.h"
 #include "ui/dpi.h"
@@ -302,6 +304,80 @@ TEST(MainWindow, MovingTheSelectionWithTheKeyboardFillsTheFields) {
     EXPECT_EQ(form->SpinEdit2().value(), expected.Top);
     EXPECT_EQ(form->SpinEdit3().value(), expected.Width);
     EXPECT_EQ(form->SpinEdit4().value(), expected.Height);
+}
+
+// A point on a row's title, in the list's client area, with the row scrolled into view.
+POINT RowPoint(TAppForm& form, int row) {
+    HWND list = form.ListView1().hwnd();
+    ListView_EnsureVisible(list, row, FALSE);
+    RECT r{};
+    ListView_GetItemRect(list, row, &r, LVIR_LABEL);
+    return {r.left + 10, (r.top + r.bottom) / 2};
+}
+
+void ExpectFields(TAppForm& form, int left, int top, int width, int height) {
+    EXPECT_EQ(form.SpinEdit1().value(), left);
+    EXPECT_EQ(form.SpinEdit2().value(), top);
+    EXPECT_EQ(form.SpinEdit3().value(), width);
+    EXPECT_EQ(form.SpinEdit4().value(), height);
+}
+
+// The user fills the fields from one of two windows of the same title and types new numbers;
+// another window of that title opens and F5 refreshes the list before "Apply": the window that
+// was picked moves, and the other one stays where it is.
+TEST(MainWindow, ARefreshBeforeApplyKeepsTheWindowThatWasPicked) {
+    FixtureProcess picked(FixtureAt(L"PW twin", 100, 100, 300, 200));
+    auto form = testing_support::CreateTestForm(true);
+    const int row = testing_support::FindRow(*form, L"PW twin");
+    ASSERT_GE(row, 0);
+    FocusControl(form->hwnd(), form->ListView1().hwnd());
+    ClickIn(form->ListView1().hwnd(), RowPoint(*form, row));
+    ASSERT_EQ(form->SpinEdit1().value(), 100);
+    for (const wchar_t* value : {L"150", L"160", L"320", L"240"}) {
+        PressKey(VK_TAB);
+        testing_support::TypeText(value);
+    }
+
+    FixtureProcess twin(FixtureAt(L"PW twin", 500, 400, 300, 200));
+    FocusControl(form->hwnd(), form->ListView1().hwnd());
+    PressKey(VK_F5);
+    ASSERT_EQ(form->RowHandle(form->SelectedRow()), inventory::ToHandle(picked.window()));
+    testing_support::ClickCentre(form->Button1());
+    EXPECT_TRUE(testing_support::IsAt(picked.window(), 150, 160, 320, 240));
+    EXPECT_TRUE(testing_support::IsAt(twin.window(), 500, 400, 300, 200));
+}
+
+// Whatever moves the selection to another window (a right click, a refresh after the selected
+// window closed), the fields show that window's geometry: "Apply" and the locks never get one
+// window's numbers for another.
+TEST(MainWindow, TheFieldsFollowTheSelectionToAnotherWindowHoweverItGetsThere) {
+    FixtureProcess first(FixtureAt(L"PW follow A", 60, 70, 310, 210));
+    auto second = std::make_unique<FixtureProcess>(FixtureAt(L"PW follow B", 90, 80, 330, 230));
+    auto form = testing_support::CreateTestForm(true);
+    FocusControl(form->hwnd(), form->ListView1().hwnd());
+    ClickIn(form->ListView1().hwnd(),
+            RowPoint(*form, testing_support::FindRow(*form, L"PW follow A")));
+    ExpectFields(*form, 60, 70, 310, 210);
+
+    {
+        testing_support::MenuDismisser menu;
+        testing_support::RightClickIn(
+            form->ListView1().hwnd(),
+            RowPoint(*form, testing_support::FindRow(*form, L"PW follow B")));
+    }
+    ASSERT_GE(form->SelectedRow(), 0);
+    EXPECT_EQ(form->RowTitle(form->SelectedRow()), L"PW follow B");
+    ExpectFields(*form, 90, 80, 330, 230);
+
+    second.reset();
+    FocusControl(form->hwnd(), form->ListView1().hwnd());
+    PressKey(VK_F5);
+    const int row = form->SelectedRow();
+    ASSERT_GE(row, 0);
+    inventory::WindowGeometry expected;
+    ASSERT_TRUE(inventory::PozisyonHesaplaV2(form->desktop(), expected, form->RowHandle(row),
+                                             win32::U16(form->RowTitle(row))));
+    ExpectFields(*form, expected.Left, expected.Top, expected.Width, expected.Height);
 }
 
 TEST(MainWindow, ShiftF10AndTheMenuKeyOpenTheContextMenu) {

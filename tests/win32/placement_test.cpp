@@ -49,11 +49,14 @@ void SetFields(app::TAppForm& form, int left, int top, int width, int height) {
     form.SpinEdit4().setValue(height);
 }
 
+// Selects the row as a click does: the fields show its window.
 int SelectOnly(app::TAppForm& form, const std::wstring& title) {
     form.ButtonRefreshClick();
     const int row = FindRow(form, title);
-    if (row >= 0)
+    if (row >= 0) {
         SelectRows(form, {row});
+        form.ListView1Click();
+    }
     return row;
 }
 
