@@ -4,6 +4,8 @@
 #include "layout/layout_csv.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -64,11 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Check(core::EncodeUtf8(text) == utf8, "UTF-8 decodes exactly");
     }
 
-    const std::vector<layout::LayoutRecord> records = layout::ReadLayout(file, ansi);
-    fuzz::Check(records.size() == LineCount(text), "one record per line");
-    for (const layout::LayoutRecord& r : records)
-        for (const std::u16string* field :
-             {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height})
-            fuzz::Check(!fuzz::HasLineBreak(*field), "no line break inside a field");
+    const std::optional<std::vector<layout::LayoutRecord>> records = layout::ReadLayout(file, ansi);
+    if (!records) {
+        fuzz::Check(LineCount(text) > layout::kMaxLayoutRecords, "refused with few lines");
+        return 0;
+    }
+    // A quoted field may hold line breaks, so a record takes one line or more.
+    fuzz::Check(records->size() <= LineCount(text), "no more records than lines");
+    // Whatever was read is written so that it reads back the same, line breaks included.
+    std::vector<layout::LayoutRecord> expected = *records;
+    for (layout::LayoutRecord& r : expected)
+        for (std::u16string* field : {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height})
+            *field = fuzz::WithReplacedSurrogates(*field);
+    fuzz::Check(layout::ReadLayout(layout::WriteLayout(*records), ansi) == expected,
+                "records written and read again stay equal");
     return 0;
 }

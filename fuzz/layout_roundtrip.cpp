@@ -1,18 +1,9 @@
-// What the layout writer writes, the reader reads back equal.
+// What the layout writer writes, the reader reads back equal: line breaks included, an unpaired
+// surrogate as U+FFFD (it has no UTF-8 form of its own).
 #include "fuzz_input.h"
 #include "layout/layout_csv.h"
 
 #include <cstdint>
-
-namespace {
-
-// A line break is written unquoted and cuts the record in two; everything else is carried, an
-// unpaired surrogate as U+FFFD (it has no UTF-8 form of its own).
-bool Carried(std::u16string_view value) {
-    return !fuzz::HasLineBreak(value);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
@@ -21,8 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::u16string* field :
              {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height}) {
             *field = fuzz::ConsumeText(input);
-            if (!Carried(*field))
-                return -1; // not worth keeping in the corpus
         }
     }
     const std::string file = layout::WriteLayout(records);
@@ -31,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     std::vector<layout::LayoutRecord> expected = records;
     for (layout::LayoutRecord& r : expected)
-        for (std::u16string* field :
-             {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height})
+        for (std::u16string* field : {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height})
             *field = fuzz::WithReplacedSurrogates(*field);
     fuzz::Check(read == expected, "records read back equal");
     return 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace cli {
 
@@ -29,16 +30,22 @@ constexpr std::size_t kMaxLayoutBytes = 8u << 20;
 
 std::vector<layout::LayoutRecord> ReadLayoutFile(const std::wstring& fileName) {
     const std::string bytes = i18n::ReadUserFile(fileName, kMaxLayoutBytes);
-    std::vector<layout::LayoutRecord> records = layout::ReadLayout(bytes, &win32::DecodeAnsi);
-    for (const layout::LayoutRecord& r : records) {
+    const auto notALayout = [&fileName] {
+        return win32::UserError(fileName + L": " +
+                                win32::W(i18n::Translate(u"The file is not a layout file.")));
+    };
+    std::optional<std::vector<layout::LayoutRecord>> records =
+        layout::ReadLayout(bytes, &win32::DecodeAnsi);
+    if (!records)
+        throw notALayout();
+    for (const layout::LayoutRecord& r : *records) {
         // Text files hold no NUL characters; this one is something else.
         std::u16string_view fields[] = {r.title, r.filename, r.left, r.top, r.width, r.height};
         if (std::any_of(std::begin(fields), std::end(fields),
                         [](std::u16string_view f) { return f.find(u'\0') != f.npos; }))
-            throw win32::UserError(fileName + L": " +
-                                   win32::W(i18n::Translate(u"The file is not a layout file.")));
+            throw notALayout();
     }
-    return records;
+    return std::move(*records);
 }
 
 void WriteLayoutFile(const std::wstring& fileName,

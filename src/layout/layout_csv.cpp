@@ -5,7 +5,7 @@
 namespace layout {
 
 std::u16string QuoteField(std::u16string_view value) {
-    if (value.find_first_of(u",\"") == std::u16string_view::npos)
+    if (value.find_first_of(u",\"\r\n") == std::u16string_view::npos)
         return std::u16string(value);
     std::u16string quoted = u"\"";
     for (char16_t c : value) {
@@ -39,73 +39,127 @@ std::u16string DecodeLayoutText(std::string_view bytes, const AnsiDecoder& ansi)
     return ansi(bytes);
 }
 
-std::vector<Field> SplitFields(std::u16string_view line) {
-    std::vector<Field> fields;
-    if (line.empty())
-        return fields;
-    std::size_t i = 0;
-    for (;;) {
-        std::u16string value;
-        const bool quoted = i < line.size() && line[i] == u'"';
-        if (quoted) {
-            ++i;
-            while (i < line.size()) {
-                if (line[i] == u'"') {
-                    if (i + 1 < line.size() && line[i + 1] == u'"') {
-                        value += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i; // the closing quote
+namespace {
+
+bool IsLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+
+// One pass over the text. A quoted field that finds no closing quote before the end of the
+// file scans to that end once; every later quoted field then closes within its own opening
+// run of quotes (the failed scan saw only doubled ones there), so the whole pass stays linear.
+class RecordParser {
+public:
+    explicit RecordParser(std::u16string_view text) : text_(text) {}
+
+    bool AtEnd() const { return pos_ >= text_.size(); }
+
+    LayoutRecord Next() {
+        std::u16string values[6];
+        std::size_t count = 0;
+        if (!IsLineBreak(text_[pos_])) {
+            for (;;) {
+                std::u16string value;
+                const bool quoted = text_[pos_] == u'"';
+                if (quoted)
+                    readQuoted(value);
+                const std::size_t stop = fieldEnd();
+                value.append(text_.substr(pos_, stop - pos_));
+                pos_ = stop;
+                if (!quoted)
+                    StripQuotes(value);
+                if (count < 6)
+                    values[count] = std::move(value);
+                ++count;
+                if (pos_ >= text_.size() || text_[pos_] != u',')
                     break;
-                }
-                value += line[i++];
+                ++pos_; // past the comma; one at the end of a line leaves an empty last field
+                if (pos_ >= text_.size() || IsLineBreak(text_[pos_]))
+                    break;
             }
-            // Anything between the closing quote and the next comma is kept as it stands.
-            const std::size_t comma = line.find(u',', i);
-            const std::size_t stop = comma == std::u16string_view::npos ? line.size() : comma;
-            value += line.substr(i, stop - i);
-            i = stop;
+        }
+        skipLineBreak();
+        return {std::move(values[0]), std::move(values[1]), std::move(values[2]),
+                std::move(values[3]), std::move(values[4]), std::move(values[5])};
+    }
+
+private:
+    // From an opening quote: the value up to the closing one, pos_ past it.
+    void readQuoted(std::u16string& value) {
+        std::size_t i = pos_ + 1;
+        std::size_t lineBreak = std::u16string_view::npos; // the first inside the value
+        std::size_t lengthAtBreak = 0;
+        while (i < text_.size()) {
+            const char16_t c = text_[i];
+            if (c == u'"') {
+                if (i + 1 < text_.size() && text_[i + 1] == u'"') {
+                    value += u'"';
+                    i += 2;
+                    continue;
+                }
+                pos_ = i + 1;
+                return;
+            }
+            if (IsLineBreak(c) && lineBreak == std::u16string_view::npos) {
+                lineBreak = i;
+                lengthAtBreak = value.size();
+            }
+            value += c;
+            ++i;
+        }
+        // Never closed: the value ends with its line.
+        if (lineBreak != std::u16string_view::npos) {
+            value.resize(lengthAtBreak);
+            pos_ = lineBreak;
         } else {
-            const std::size_t comma = line.find(u',', i);
-            const std::size_t stop = comma == std::u16string_view::npos ? line.size() : comma;
-            value = std::u16string(line.substr(i, stop - i));
-            i = stop;
-        }
-        fields.push_back({std::move(value), quoted});
-        if (i >= line.size())
-            break;
-        ++i; // past the comma; a comma at the very end leaves an empty last field
-        if (i == line.size()) {
-            fields.emplace_back();
-            break;
+            pos_ = text_.size();
         }
     }
-    return fields;
-}
 
-LayoutRecord ParseRecord(std::u16string_view line) {
-    std::vector<Field> fields = SplitFields(line);
-    fields.resize(6);
-    std::u16string values[6];
-    for (std::size_t k = 0; k < 6; ++k) {
-        std::u16string& value = fields[k].value;
-        if (!fields[k].quoted) {
-            if (!value.empty() && value.front() == u'"')
-                value.erase(0, 1);
-            if (!value.empty() && value.back() == u'"')
-                value.pop_back();
-        }
-        values[k] = std::move(value);
+    std::size_t fieldEnd() const {
+        const std::size_t stop = text_.find_first_of(u",\r\n", pos_);
+        return stop == std::u16string_view::npos ? text_.size() : stop;
     }
-    return {values[0], values[1], values[2], values[3], values[4], values[5]};
-}
 
-std::vector<LayoutRecord> ReadLayout(std::string_view bytes, const AnsiDecoder& ansi) {
+    void skipLineBreak() {
+        if (pos_ < text_.size() && text_[pos_] == u'\r')
+            ++pos_;
+        else if (pos_ < text_.size() && text_[pos_] == u'\n')
+            ++pos_;
+        else
+            return;
+        if (text_[pos_ - 1] == u'\r' && pos_ < text_.size() && text_[pos_] == u'\n')
+            ++pos_;
+    }
+
+    static void StripQuotes(std::u16string& value) {
+        if (!value.empty() && value.front() == u'"')
+            value.erase(0, 1);
+        if (!value.empty() && value.back() == u'"')
+            value.pop_back();
+    }
+
+    std::u16string_view text_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace
+
+std::optional<std::vector<LayoutRecord>> ParseLayoutText(std::u16string_view text,
+                                                         std::size_t maxRecords) {
     std::vector<LayoutRecord> records;
-    for (const std::u16string& line : core::SplitLines(DecodeLayoutText(bytes, ansi)))
-        records.push_back(ParseRecord(line));
+    RecordParser parser(text);
+    while (!parser.AtEnd()) {
+        if (records.size() == maxRecords)
+            return std::nullopt;
+        records.push_back(parser.Next());
+    }
     return records;
+}
+
+std::optional<std::vector<LayoutRecord>> ReadLayout(std::string_view bytes,
+                                                    const AnsiDecoder& ansi) {
+    return ParseLayoutText(DecodeLayoutText(bytes, ansi), kMaxLayoutRecords);
 }
 
 } // namespace layout

@@ -1,7 +1,9 @@
 // The layout file: one CSV line per window with its title, executable and geometry.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,9 @@ struct LayoutRecord {
     friend bool operator==(const LayoutRecord&, const LayoutRecord&) = default;
 };
 
-// A value holding a comma or a double quote is enclosed in double quotes, inner ones doubled.
+// A value holding a comma, a double quote or a line break (CR or LF) is enclosed in double
+// quotes, inner ones doubled; the line break stays inside the quotes, so no value, a window
+// title least of all, ever makes a record of its own.
 std::u16string QuoteField(std::u16string_view value);
 
 // UTF-8 with a byte-order mark, every line ended by CR LF; no header.
@@ -31,25 +35,29 @@ using AnsiDecoder = std::function<std::u16string(std::string_view)>;
 // the whole file in the ANSI code page when the bytes are not valid UTF-8.
 std::u16string DecodeLayoutText(std::string_view bytes, const AnsiDecoder& ansi);
 
-// Lines end at CR LF, a lone CR or a lone LF; a final line end starts no further line.
-std::vector<std::u16string> SplitLines(std::u16string_view text);
+// More records than a desktop can hold windows: such a file is not a layout. The bound keeps
+// the records of a hostile file (megabytes of empty lines, 192 bytes a record) from taking
+// gigabytes; every file the program writes stays far below it.
+inline constexpr std::size_t kMaxLayoutRecords = 65536;
 
-struct Field {
-    std::u16string value;
-    bool quoted = false; // began with a double quote in the file
-    friend bool operator==(const Field&, const Field&) = default;
-};
+// The records of the text, empty lines included (as records of empty values), read in one pass:
+// - Records end at CR LF, a lone CR or a lone LF; a final line end starts no further record.
+// - Fields are split at commas; a line ending with a comma has an empty last field, an empty
+//   line has none. The first six fields are the columns; further ones are ignored.
+// - A field that begins with a double quote runs to the next single double quote ("" stands
+//   for one), line breaks inside included; text between that quote and the next comma is kept
+//   as it stands. When no quote closes it before the end of the file, it runs to the end of
+//   its line, as files written before line breaks were quoted expect.
+// - A field that was not enclosed in quotes loses one leading and one trailing double quote, as
+//   hand-written files expect; a quoted one is kept as it stands, so that a title beginning or
+//   ending with a double quote reads back as the writer wrote it.
+// Empty when the text holds more than `maxRecords` records.
+std::optional<std::vector<LayoutRecord>> ParseLayoutText(std::u16string_view text,
+                                                         std::size_t maxRecords);
 
-// Fields at commas; a field that begins with a double quote runs to the next single double
-// quote ("" stands for one), or to the end of the line when none closes it.
-std::vector<Field> SplitFields(std::u16string_view line);
-
-// The first six fields. A field that was not enclosed in quotes loses one leading and one
-// trailing double quote, as hand-written files expect; a quoted one is kept as it stands, so
-// that a title beginning or ending with a double quote reads back as the writer wrote it.
-LayoutRecord ParseRecord(std::u16string_view line);
-
-// Every line of the file as a record, empty lines included.
-std::vector<LayoutRecord> ReadLayout(std::string_view bytes, const AnsiDecoder& ansi);
+// The records of a layout file (DecodeLayoutText, then ParseLayoutText with
+// kMaxLayoutRecords); empty when the file holds more.
+std::optional<std::vector<LayoutRecord>> ReadLayout(std::string_view bytes,
+                                                    const AnsiDecoder& ansi);
 
 } // namespace layout

@@ -23,7 +23,7 @@ std::u16string DecodeWindows1252(std::string_view bytes) {
 }
 
 std::vector<LayoutRecord> Read(const std::string& bytes) {
-    return layout::ReadLayout(bytes, &DecodeWindows1252);
+    return layout::ReadLayout(bytes, &DecodeWindows1252).value();
 }
 
 std::string Utf16(const std::u16string& text, bool bigEndian) {
@@ -38,13 +38,38 @@ std::string Utf16(const std::u16string& text, bool bigEndian) {
 
 const LayoutRecord kReport{u"Report, 2024", u"C:\\Apps\\rep.exe", u"10", u"20", u"800", u"600"};
 
-TEST(LayoutWriter, QuotesOnlyCommasAndQuotesAndEndsEveryLineWithCrLf) {
+TEST(LayoutWriter, QuotesCommasQuotesAndLineBreaksAndEndsEveryLineWithCrLf) {
     EXPECT_EQ(layout::WriteLayout({kReport}),
               "\xEF\xBB\xBF\"Report, 2024\",C:\\Apps\\rep.exe,10,20,800,600\r\n");
     EXPECT_EQ(layout::WriteLayout({{u"Say \"hi\"", u"", u"", u"", u"", u""},
-                                   {u"two\nlines", u"x.exe", u"-1", u"0", u"1", u"2"}}),
-              "\xEF\xBB\xBF\"Say \"\"hi\"\"\",,,,,\r\ntwo\nlines,x.exe,-1,0,1,2\r\n");
+                                   {u"two\nlines", u"x.exe", u"-1", u"0", u"1", u"2"},
+                                   {u"a\rb\r\nc", u"y.exe", u"", u"", u"", u""}}),
+              "\xEF\xBB\xBF\"Say \"\"hi\"\"\",,,,,\r\n"
+              "\"two\nlines\",x.exe,-1,0,1,2\r\n"
+              "\"a\rb\r\nc\",y.exe,,,,\r\n");
     EXPECT_EQ(layout::WriteLayout({}), "\xEF\xBB\xBF");
+}
+
+// Any program may title its window with line breaks; such a title must never add a record of
+// its own choosing (a program to start, say) to a layout we write.
+TEST(LayoutReader, ATitleWithLineBreaksStaysOneRecordAndReadsBackExactly) {
+    const std::vector<LayoutRecord> records = {
+        {u"Report\nInjected,C:\\x\\marker.exe,0,0,100,100", u"C:\\a.exe", u"1", u"2", u"3", u"4"},
+        {u"cr\ronly", u"", u"5", u"6", u"7", u"8"},
+        {u"\r\n", u"\n\"quoted\"\r", u"", u"", u"", u""},
+        {u"ends with a break\n", u"b.exe", u"9", u"9", u"9", u"9"},
+        {u"\nstarts with one", u"", u"", u"", u"", u""},
+        {u"blank\n\nline inside", u"c.exe", u"1", u"1", u"1", u"1"},
+    };
+    EXPECT_EQ(Read(layout::WriteLayout(records)), records);
+}
+
+TEST(LayoutReader, RefusesMoreRecordsThanADesktopHasWindows) {
+    EXPECT_FALSE(layout::ParseLayoutText(u"a\nb\nc\n", 2).has_value());
+    EXPECT_EQ(layout::ParseLayoutText(u"a\nb\n", 2).value().size(), 2u);
+    EXPECT_FALSE(
+        layout::ReadLayout(std::string(layout::kMaxLayoutRecords + 1, '\n'), &DecodeWindows1252)
+            .has_value());
 }
 
 TEST(LayoutReader, ReadsWhatTheWriterWrites) {
@@ -115,9 +140,22 @@ TEST(LayoutReader, FollowsTheSplittingRules) {
          "\"A,b,1,2\r\n",
          {{u"A,b,1,2", u"", u"", u"", u"", u""}}},
         {"empty line", "\r\nA\r\n", {{}, {u"A", u"", u"", u"", u"", u""}}},
-        {"line break in a title cuts it",
+        // Files written before line breaks were quoted read as they always did.
+        {"an unquoted line break in a title cuts it",
          "\xEF\xBB\xBFtwo\nlines,x,1,2,3,4\r\n",
          {{u"two", u"", u"", u"", u"", u""}, {u"lines", u"x", u"1", u"2", u"3", u"4"}}},
+        {"a quote closed on a later line holds the line breaks",
+         "\"a,b\r\nc\rd\ne\",x,1,2,3,4\r\nB,y\r\n",
+         {{u"a,b\r\nc\rd\ne", u"x", u"1", u"2", u"3", u"4"}, {u"B", u"y", u"", u"", u"", u""}}},
+        {"a quote never closed ends with its line",
+         "\"A,b,1\r\n\"\"B,c\nC,d\n",
+         {{u"A,b,1", u"", u"", u"", u"", u""},
+          {u"B", u"c", u"", u"", u"", u""},
+          {u"C", u"d", u"", u"", u"", u""}}},
+        {"text after a closing quote stops at the line end",
+         "\"a\nb\"c\nD\n",
+         {{u"a\nbc", u"", u"", u"", u"", u""}, {u"D", u"", u"", u"", u"", u""}}},
+        {"a comma ends the file", "A,", {{u"A", u"", u"", u"", u"", u""}}},
         {"ANSI when not UTF-8",
          "Caf\xE9 \x80,x.exe,1,2,3,4\r\n",
          {{u"Caf\u00e9 \u20ac", u"x.exe", u"1", u"2", u"3", u"4"}}},

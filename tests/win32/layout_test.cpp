@@ -1,5 +1,6 @@
 // Layout files and the memory slot against real fixture windows under Wine.
 #include "app/main_window_ids.h"
+#include "layout/layout_csv.h"
 #include "layout/run_key_win32.h"
 #include "support/app_form.h"
 #include "support/harness.h"
@@ -237,6 +238,30 @@ TEST(RunKey, ReadsBackWhatItHoldsAndReportsFailuresWithTheSystemsReason) {
         }
     }
     EXPECT_FALSE(refused.IsSet(name));
+}
+
+// Any program may put line breaks in its title. Split into lines, this one would give the slot
+// a line of its own that starts a program of the title's choosing at every logon.
+TEST(MemorySlot, ATitleWithLineBreaksStaysOneRecordAndFindsItsWindow) {
+    const std::wstring title = L"PW slot report\r\nInjected,C:\\x\\marker.exe,0,0,100,100\nend";
+    FixtureProcess a(FixtureAt(title, 10, 20, 300, 200));
+    auto form = CreateTestForm();
+    form->ButtonRefreshClick();
+    form->TimerGetProcessInfoTimer();
+    ASSERT_GE(FindRow(*form, title), 0);
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::Save1, 0), 0);
+
+    const std::string bytes = ReadFileBytes(form->MemoryFile());
+    EXPECT_NE(bytes.find("\"PW slot report\r\nInjected,C:\\x\\marker.exe,0,0,100,100\nend\"," +
+                         Utf8(FixtureProcess::DefaultPath()) + ",10,20,300,200\r\n"),
+              std::string::npos)
+        << bytes;
+    for (const layout::LayoutRecord& r : layout::ReadLayout(bytes, &win32::DecodeAnsi).value())
+        EXPECT_NE(r.title, u"Injected") << "a line of the title's own";
+
+    Move(a.window(), 500, 400, 100, 100);
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::Load1, 0), 0);
+    EXPECT_TRUE(IsAt(a.window(), 10, 20, 300, 200));
 }
 
 // The start's check of the command line, run as its timer runs it once a slot exists.

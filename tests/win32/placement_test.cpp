@@ -250,7 +250,7 @@ TEST(Placing, AHungWindowCostsTheProgramNothing) {
         {u"PW hung for good", u"", u"7", u"8", u"330", u"230"},
         {u"PW hung minimised", u"", u"9", u"10", u"340", u"250"},
     });
-    for (const layout::LayoutRecord& r : layout::ReadLayout(file, &win32::DecodeAnsi))
+    for (const layout::LayoutRecord& r : layout::ReadLayout(file, &win32::DecodeAnsi).value())
         placement::SimdiResizeEt(desktop, current, settings, 0, r.title, r.filename,
                                  {r.left, r.top, r.width, r.height}, false);
 
