@@ -2,6 +2,9 @@
 
 #include "core/text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace core {
 
 std::optional<IniStore> IniStore::Parse(std::string_view bytes) {
@@ -18,8 +21,11 @@ std::optional<IniStore> IniStore::Parse(std::string_view bytes) {
     if (!text)
         return std::nullopt;
 
+    // Sections and entries are taken as they come; equal names are brought together once at
+    // the end, so that a file of many keys or sections reads in time linear in its size.
     IniStore store;
-    Section* current = nullptr;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone;
     std::size_t start = 0;
     while (start <= text->size()) {
         std::size_t end = text->find_first_of(u"\r\n", start);
@@ -34,25 +40,91 @@ std::optional<IniStore> IniStore::Parse(std::string_view bytes) {
         if (line.empty())
             continue;
         if (line.front() == u'[' && line.back() == u']') {
-            current = &store.sectionFor(std::u16string_view(line).substr(1, line.size() - 2));
+            current = store.sections_.size();
+            store.sections_.push_back({line.substr(1, line.size() - 2), {}});
             continue;
         }
-        if (current == nullptr)
+        if (current == kNone)
             continue; // lines before the first section belong to none
+        std::vector<Entry>& entries = store.sections_[current].entries;
         const std::size_t equals = line.find(u'=');
         if (equals == std::u16string::npos) {
-            current->entries.push_back({line, u"", false});
+            entries.push_back({line, u"", false});
             continue;
         }
-        const std::u16string key = core::Trim(std::u16string_view(line).substr(0, equals));
-        const std::u16string value = core::Trim(std::u16string_view(line).substr(equals + 1));
-        bool known = false;
-        for (const Entry& entry : current->entries)
-            known = known || (entry.hasValue && EqualsIgnoringCase(entry.key, key));
-        if (!known) // the first of two equal keys is the one that counts
-            current->entries.push_back({key, value, true});
+        entries.push_back({core::Trim(std::u16string_view(line).substr(0, equals)),
+                           core::Trim(std::u16string_view(line).substr(equals + 1)), true});
     }
+    store.mergeEqualNames();
     return store;
+}
+
+namespace {
+
+// The positions of the items in the order of their names (letter case ignored), equal names in
+// the order of their positions.
+template <typename T, typename NameOf>
+std::vector<std::size_t> ByName(const std::vector<T>& items, NameOf nameOf) {
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return LessIgnoringCase(nameOf(items[a]), nameOf(items[b]));
+    });
+    return order;
+}
+
+// Drops the marked items, the others kept in their order.
+template <typename T> void KeepUnmarked(std::vector<T>& items, const std::vector<bool>& marked) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (marked[i])
+            continue;
+        if (kept != i)
+            items[kept] = std::move(items[i]);
+        ++kept;
+    }
+    items.resize(kept);
+}
+
+} // namespace
+
+void IniStore::mergeEqualNames() {
+    // A section named again goes on where the first of its name left off.
+    std::vector<bool> merged(sections_.size(), false);
+    const auto sectionOrder = ByName(sections_, [](const Section& s) { return s.name; });
+    for (std::size_t i = 0; i < sectionOrder.size();) {
+        Section& first = sections_[sectionOrder[i]];
+        std::size_t j = i + 1;
+        for (; j < sectionOrder.size() &&
+               EqualsIgnoringCase(sections_[sectionOrder[j]].name, first.name);
+             ++j) {
+            Section& again = sections_[sectionOrder[j]];
+            first.entries.insert(first.entries.end(),
+                                 std::make_move_iterator(again.entries.begin()),
+                                 std::make_move_iterator(again.entries.end()));
+            merged[sectionOrder[j]] = true;
+        }
+        i = j;
+    }
+    KeepUnmarked(sections_, merged);
+
+    // The first of two equal keys is the one that counts; lines without "=" all stay.
+    for (Section& section : sections_) {
+        std::vector<bool> later(section.entries.size(), false);
+        const auto entryOrder = ByName(section.entries, [](const Entry& e) { return e.key; });
+        const Entry* first = nullptr;
+        for (const std::size_t index : entryOrder) {
+            const Entry& entry = section.entries[index];
+            if (!entry.hasValue)
+                continue;
+            if (first != nullptr && EqualsIgnoringCase(first->key, entry.key))
+                later[index] = true;
+            else
+                first = &entry;
+        }
+        KeepUnmarked(section.entries, later);
+    }
 }
 
 const IniStore::Section* IniStore::findSection(std::u16string_view name) const {

@@ -42,6 +42,9 @@ private:
     };
     const Section* findSection(std::u16string_view name) const;
     Section& sectionFor(std::u16string_view name);
+    // Brings sections of equal names together, the first one's place and name kept, and drops
+    // every later entry whose key an earlier one has.
+    void mergeEqualNames();
 
     std::vector<Section> sections_;
 };

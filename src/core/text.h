@@ -60,5 +60,7 @@ inline char16_t AsciiUpper(char16_t c) {
 // Whether two names are equal without regard to letter case (simple case folding of ASCII and
 // Latin-1 letters).
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
+// The order that goes with EqualsIgnoringCase: names equal by it are neither less nor greater.
+bool LessIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 } // namespace core

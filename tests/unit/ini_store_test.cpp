@@ -1,4 +1,5 @@
 #include "core/ini_store.h"
+#include "core/text.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,29 @@ TEST(IniStore, ValuesCompareExactlyAndIntegersFallBackToTheDefault) {
 TEST(IniStore, RejectsTextThatIsNotUtf8) {
     EXPECT_FALSE(IniStore::Parse("[Settings]\nKey=\xFF\xFE\n").has_value());
     EXPECT_FALSE(IniStore::Parse("\xEF\xBB\xBF[Settings]\nKey=caf\xE9\n").has_value());
+}
+
+// The largest file the program reads (1 MiB) of distinct keys and sections: each is found
+// among all the others once, not compared with each of them.
+TEST(IniStore, AFileOfManyKeysAndSectionsKeepsTheFirstOfEachName) {
+    std::string bytes = "[Settings]\r\n";
+    int count = 0;
+    for (; bytes.size() < (1u << 20) - 64; ++count) {
+        bytes += "Key" + std::to_string(count) + "=" + std::to_string(count) + "\r\n";
+        if (count % 1000 == 0)
+            bytes += "[S" + std::to_string(count) + "]\r\nkey=" + std::to_string(count) +
+                     "\r\n[settings]\r\nKEY0=later\r\n";
+    }
+    const std::optional<IniStore> store = IniStore::Parse(bytes);
+    ASSERT_TRUE(store.has_value());
+    EXPECT_EQ(store->ReadString(u"Settings", u"key0", u"?"), u"0");
+    EXPECT_EQ(store->ReadInteger(u"SETTINGS", u"Key" + core::IntToText(count - 1), -1), count - 1);
+    EXPECT_EQ(store->ReadString(u"s2000", u"Key", u"?"), u"2000");
+    // Written back: one section of each name, the first one's place, no key twice.
+    const std::string written = store->Serialize();
+    EXPECT_EQ(written.find("KEY0=later"), std::string::npos);
+    EXPECT_EQ(written.find("[settings]"), std::string::npos);
+    EXPECT_EQ(written.find("[Settings]"), 3u);
 }
 
 } // namespace
