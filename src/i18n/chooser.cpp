@@ -5,15 +5,9 @@
 
 namespace i18n {
 
-std::u16string ReadLanguageInfo(std::u16string_view key, const std::vector<std::u16string>& lines) {
-    std::u16string prefix = u"{";
-    prefix += key;
-    prefix += u"}";
-    for (const std::u16string& line : lines) {
-        if (line.starts_with(prefix))
-            return line.substr(line.find(u'}') + 1);
-    }
-    return std::u16string(key);
+std::u16string ReadLanguageInfo(std::u16string_view key, const LanguageText& lines) {
+    const std::optional<std::u16string_view> found = lines.Find(key);
+    return std::u16string(found ? *found : key);
 }
 
 std::vector<std::u16string> CreditLines(std::u16string_view credit) {
@@ -64,6 +58,18 @@ std::u16string StartBatchText(std::u16string_view exePath, unsigned windowsMajor
         text += BatchPath(std::u16string(systemFolder) + u"\\timeout.exe") + u" 1\r\n";
     text += BatchPath(exePath) + u"\r\n";
     return text;
+}
+
+std::optional<std::string> StartBatchBytes(std::u16string_view exePath,
+                                           std::u16string_view shortExePath,
+                                           unsigned windowsMajorVersion,
+                                           std::u16string_view systemFolder,
+                                           const ExactAnsiEncoder& encode) {
+    if (auto bytes = encode(StartBatchText(exePath, windowsMajorVersion, systemFolder)))
+        return bytes;
+    if (shortExePath.empty() || shortExePath == exePath)
+        return std::nullopt;
+    return encode(StartBatchText(shortExePath, windowsMajorVersion, systemFolder));
 }
 
 } // namespace i18n

@@ -1,6 +1,10 @@
 // The language chooser's decisions: the credit box, the items, and the restart batch file.
 #pragma once
 
+#include "i18n/translate.h"
+
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +19,7 @@ inline constexpr char16_t kStartBatchFile[] = u"start.bat";
 
 // What follows the first "}" of the first line that begins with "{" + key + "}", even when
 // that is nothing; the key itself when no line does.
-std::u16string ReadLanguageInfo(std::u16string_view key, const std::vector<std::u16string>& lines);
+std::u16string ReadLanguageInfo(std::u16string_view key, const LanguageText& lines);
 
 // One line of the credit box per comma-separated part, trimmed; no line for an empty credit.
 std::vector<std::u16string> CreditLines(std::u16string_view credit);
@@ -27,5 +31,23 @@ std::vector<std::u16string> ChooserItems(const std::vector<std::u16string>& lang
 // "timeout.exe" of `systemFolder`, exists only from Windows major version 6 on.
 std::u16string StartBatchText(std::u16string_view exePath, unsigned windowsMajorVersion,
                               std::u16string_view systemFolder);
+
+// The text in the ANSI code page, or nothing when a character has no exact form there. A
+// best-fit stand-in is not exact: a full-width quote must not become a quote in a batch file.
+using ExactAnsiEncoder = std::function<std::optional<std::string>(std::u16string_view)>;
+
+// "start.bat" as written: naming the program by `exePath` or, when the code page cannot hold
+// that exactly, by `shortExePath` (its 8.3 form; empty when it has none). Nothing when neither
+// can be written exactly: the batch file would start another program, or run a command that a
+// folder's name spells, so the restart must not happen.
+std::optional<std::string> StartBatchBytes(std::u16string_view exePath,
+                                           std::u16string_view shortExePath,
+                                           unsigned windowsMajorVersion,
+                                           std::u16string_view systemFolder,
+                                           const ExactAnsiEncoder& encode);
+
+// Shown instead of a restart that cannot be written; passes through Translate.
+inline constexpr char16_t kRestartByHandMessage[] =
+    u"The program cannot restart itself. Please start it again yourself.";
 
 } // namespace i18n

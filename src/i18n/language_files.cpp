@@ -20,12 +20,18 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+// A name of a file in one folder: no separator, drive or stream, and not "." or "..".
+bool IsBareFileName(std::u16string_view name) {
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(u"\\/:") == std::u16string_view::npos;
+}
+
 } // namespace
 
-std::vector<std::u16string> DecodeLanguageLines(std::string_view bytes) {
+LanguageText DecodeLanguageLines(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    return core::SplitLines(core::DecodeUtf8Leniently(bytes));
+    return LanguageText(core::DecodeUtf8Leniently(bytes));
 }
 
 std::u16string DecodeLanguageCodesText(std::string_view bytes, const AnsiDecoder& ansi) {
@@ -38,14 +44,18 @@ std::u16string DecodeLanguageCodesText(std::string_view bytes, const AnsiDecoder
     return ansi(bytes);
 }
 
-std::u16string FindLanguageCodeFile(const std::vector<std::u16string>& lines,
-                                    std::u16string_view identifier) {
-    for (const std::u16string& line : lines) {
+std::u16string FindLanguageCodeFile(std::u16string_view codes, std::u16string_view identifier) {
+    // Line by line in place: the table's lines are never all held at once.
+    std::size_t start = 0;
+    while (start < codes.size()) {
+        std::size_t end = codes.find_first_of(u"\r\n", start);
+        if (end == std::u16string_view::npos)
+            end = codes.size();
+        const std::u16string_view line = codes.substr(start, end - start);
         const std::size_t comma = line.find(u',');
-        if (comma == std::u16string::npos)
-            continue;
-        if (core::Trim(std::u16string_view(line).substr(0, comma)) == identifier)
-            return core::Trim(std::u16string_view(line).substr(comma + 1));
+        if (comma != std::u16string_view::npos && core::Trim(line.substr(0, comma)) == identifier)
+            return core::Trim(line.substr(comma + 1));
+        start = end + (codes.substr(end, 2) == u"\r\n" ? 2 : 1);
     }
     return {};
 }
@@ -81,24 +91,29 @@ void InitLanguage(LanguageState& state, LanguageSystem& system, std::u16string_v
             return;
         ScanLanguageFiles(state, system, state.LanguagesFolder);
 
-        std::u16string chosen = core::Trim(chosenFile);
-        if (chosen.empty()) {
+        // The chosen name comes from the settings file, which anyone may edit: it names a file
+        // of the folder's listing only, never a path. A bare name takes the listed file's own
+        // spelling, so that the chooser finds the loaded language among its items; one that
+        // names no listed file loads nothing (the chooser's "English" is such a name).
+        const std::u16string named = core::Trim(chosenFile);
+        const bool set = IsBareFileName(named);
+        std::u16string chosen = set ? MatchLanguageFile(state.LanguageFiles, named) : u"";
+        if (!set) {
             const std::u16string codesPath =
                 state.LanguagesFolder + u"\\" + std::u16string(kLanguageCodesFile);
             if (system.FileExists(codesPath)) {
                 const std::u16string identifier = core::IntToText(system.UserDefaultUILanguage());
-                std::vector<std::u16string> lines;
+                std::u16string codes;
                 try {
                     const AnsiDecoder ansi = [&system](std::string_view bytes) {
                         return system.DecodeAnsi(bytes);
                     };
-                    lines =
-                        core::SplitLines(DecodeLanguageCodesText(system.ReadFile(codesPath), ansi));
+                    codes = DecodeLanguageCodesText(system.ReadFile(codesPath), ansi);
                 } catch (const std::exception&) {
                     // An unreadable table chooses nothing, quietly.
                 }
                 chosen =
-                    MatchLanguageFile(state.LanguageFiles, FindLanguageCodeFile(lines, identifier));
+                    MatchLanguageFile(state.LanguageFiles, FindLanguageCodeFile(codes, identifier));
             }
         }
 
@@ -107,7 +122,7 @@ void InitLanguage(LanguageState& state, LanguageSystem& system, std::u16string_v
             return;
         state.CurrentLanguageName = LanguageNameOf(chosen);
         state.CurrentLanguageFile = path;
-        state.LanguageLines.clear();
+        state.LanguageLines = {};
         try {
             state.LanguageLines = DecodeLanguageLines(system.ReadFile(path));
         } catch (const std::exception& e) {

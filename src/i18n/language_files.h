@@ -50,18 +50,17 @@ public:
 // A language file's lines: UTF-8, a leading byte-order mark skipped, lines ending at CR LF, CR
 // or LF, nothing trimmed. Bytes that are not UTF-8 become U+FFFD rather than dropping the
 // file, so a file saved in another encoding shows its ASCII keys all the same.
-std::vector<std::u16string> DecodeLanguageLines(std::string_view bytes);
+LanguageText DecodeLanguageLines(std::string_view bytes);
 
 // "LanguageCodes.csv" as text: a UTF-8 or UTF-16 (LE or BE) byte-order mark selects that
 // encoding; without one the bytes are in the ANSI code page.
 using AnsiDecoder = std::function<std::u16string(std::string_view)>;
 std::u16string DecodeLanguageCodesText(std::string_view bytes, const AnsiDecoder& ansi);
 
-// The file name that the first line with exactly this identifier names, trimmed; empty when no
-// line does. The identifier is the text before a line's first comma, the file name everything
-// after it, each trimmed; a line without a comma is ignored.
-std::u16string FindLanguageCodeFile(const std::vector<std::u16string>& lines,
-                                    std::u16string_view identifier);
+// The file name that the first line of the table's text with exactly this identifier names,
+// trimmed; empty when no line does. The identifier is the text before a line's first comma, the
+// file name everything after it, each trimmed; a line without a comma is ignored.
+std::u16string FindLanguageCodeFile(std::u16string_view codes, std::u16string_view identifier);
 
 // The first entry equal to `wanted` with ASCII letters compared without regard to case, as the
 // file system spells it; empty when none is.
@@ -75,8 +74,10 @@ std::u16string LanguageNameOf(std::u16string_view fileName);
 void ScanLanguageFiles(LanguageState& state, LanguageSystem& system, const std::u16string& folder);
 
 // Sets up the language state once at start: lists the language files beside the executable and
-// loads `chosenFile` (a file name in that folder) or, when it is blank, the file that
-// "LanguageCodes.csv" names for the user's display language. Never raises: anything missing
+// loads `chosenFile` or, when it is not set, the file that "LanguageCodes.csv" names for the
+// user's display language. `chosenFile` is set when it is a bare file name (no separator, drive
+// or stream); it then loads the listed language file of that name, letter case ignored, spelled
+// as listed, and nothing when none is listed. Never raises: anything missing
 // leaves the program in English, and a file that cannot be read is reported through the system
 // and leaves CurrentLanguageFile set with no lines.
 void InitLanguage(LanguageState& state, LanguageSystem& system, std::u16string_view chosenFile);

@@ -1,6 +1,100 @@
 #include "i18n/translate.h"
 
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
 namespace i18n {
+
+namespace {
+
+bool IsLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+LanguageText::LanguageText(std::u16string text) : text_(std::move(text)) {
+    index();
+}
+
+LanguageText::LanguageText(std::initializer_list<std::u16string> lines) {
+    for (const std::u16string& line : lines) {
+        text_ += line;
+        text_ += u'\n';
+    }
+    index();
+}
+
+void LanguageText::index() {
+    if (text_.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("The language file is too large.");
+    const std::size_t size = text_.size();
+    // Two passes: counting first keeps the index at its exact size.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::size_t count = 0;
+        std::size_t start = 0;
+        while (start < size) {
+            std::size_t end = start;
+            std::size_t brace = std::u16string::npos;
+            while (end < size && !IsLineBreak(text_[end])) {
+                if (brace == std::u16string::npos && text_[end] == u'}')
+                    brace = end;
+                ++end;
+            }
+            if (text_[start] == u'{' && brace != std::u16string::npos) {
+                if (pass == 1)
+                    byKey_.push_back({static_cast<std::uint32_t>(start),
+                                      static_cast<std::uint32_t>(brace - start - 1)});
+                ++count;
+            }
+            start = end;
+            if (start < size)
+                start +=
+                    text_[start] == u'\r' && start + 1 < size && text_[start + 1] == u'\n' ? 2 : 1;
+        }
+        if (pass == 0)
+            byKey_.reserve(count);
+    }
+    std::sort(byKey_.begin(), byKey_.end(), [this](const Keyed& a, const Keyed& b) {
+        const int order = keyOf(a).compare(keyOf(b));
+        return order != 0 ? order < 0 : a.start < b.start;
+    });
+}
+
+std::u16string_view LanguageText::keyOf(const Keyed& line) const {
+    return std::u16string_view(text_).substr(line.start + 1, line.keyLength);
+}
+
+std::u16string_view LanguageText::restOf(const Keyed& line, std::size_t keyLength) const {
+    const std::size_t from = line.start + 1 + keyLength + 1;
+    std::size_t end = from;
+    while (end < text_.size() && !IsLineBreak(text_[end]))
+        ++end;
+    return std::u16string_view(text_).substr(from, end - from);
+}
+
+std::optional<std::u16string_view> LanguageText::Find(std::u16string_view key) const {
+    // A line's key runs to its first "}": a key that holds one is found among the lines whose
+    // key is its part before that brace.
+    if (key.find_first_of(u"\r\n") != std::u16string_view::npos)
+        return std::nullopt; // no line holds a line break
+    const std::size_t brace = key.find(u'}');
+    const std::u16string_view shortKey = key.substr(0, brace);
+    auto it = std::lower_bound(
+        byKey_.begin(), byKey_.end(), shortKey,
+        [this](const Keyed& line, std::u16string_view wanted) { return keyOf(line) < wanted; });
+    for (; it != byKey_.end() && keyOf(*it) == shortKey; ++it) {
+        if (brace == std::u16string_view::npos)
+            return restOf(*it, it->keyLength);
+        // The whole key and its closing brace must follow the "{".
+        const std::u16string_view line = std::u16string_view(text_).substr(it->start + 1);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
+            line[key.size()] == u'}')
+            return restOf(*it, it->keyLength);
+    }
+    return std::nullopt;
+}
 
 LanguageState& CurrentLanguage() {
     static LanguageState state;
@@ -10,20 +104,8 @@ LanguageState& CurrentLanguage() {
 std::u16string Translate(const LanguageState& language, std::u16string_view english) {
     if (language.CurrentLanguageFile.empty())
         return std::u16string(english);
-    std::u16string key;
-    key.reserve(english.size() + 2);
-    key += u'{';
-    key += english;
-    key += u'}';
-    // Linear and in file order: the first line with the key wins, even when it is empty.
-    for (const std::u16string& line : language.LanguageLines) {
-        if (line.size() < key.size() || line.compare(0, key.size(), key) != 0)
-            continue;
-        const std::size_t brace = line.find(u'}');
-        std::u16string rest = line.substr(brace + 1);
-        return rest.empty() ? std::u16string(english) : rest;
-    }
-    return std::u16string(english);
+    const std::optional<std::u16string_view> found = language.LanguageLines.Find(english);
+    return found && !found->empty() ? std::u16string(*found) : std::u16string(english);
 }
 
 std::u16string Translate(std::u16string_view english) {

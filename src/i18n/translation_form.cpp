@@ -6,6 +6,7 @@
 #include "i18n/pictures.h"
 #include "ui/controls.h"
 #include "ui/dpi.h"
+#include "ui/message_box.h"
 #include "ui/message_dialog.h"
 #include "ui/menu.h"
 #include "ui/message_loop.h"
@@ -105,37 +106,14 @@ unsigned WindowsMajorVersion() {
     return win32::WindowsVersion().major;
 }
 
-std::string StartBatchBytes(const std::wstring& exePath, unsigned windowsMajorVersion) {
-    const auto encode = [windowsMajorVersion](const std::wstring& path, bool& lossy) {
-        const std::wstring text = win32::W(StartBatchText(win32::U16(path), windowsMajorVersion,
-                                                          win32::U16(win32::SystemFolder())));
-        BOOL usedDefault = FALSE;
-        const int size =
-            ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                  nullptr, &usedDefault);
-        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-        if (size > 0)
-            ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                  bytes.data(), size, nullptr, &usedDefault);
-        lossy = usedDefault != FALSE;
-        return bytes;
-    };
-    bool lossy = false;
-    std::string bytes = encode(exePath, lossy);
-    if (lossy) {
-        // A name that the code page cannot spell would start nothing; the short name can.
-        std::wstring shortPath(MAX_PATH, L'\0');
-        const DWORD length = ::GetShortPathNameW(exePath.c_str(), shortPath.data(),
-                                                 static_cast<DWORD>(shortPath.size()));
-        if (length > 0 && length < shortPath.size()) {
-            shortPath.resize(length);
-            bool stillLossy = false;
-            std::string shorter = encode(shortPath, stillLossy);
-            if (!stillLossy)
-                bytes = std::move(shorter);
-        }
-    }
-    return bytes;
+std::optional<std::string> StartBatchBytes(const std::wstring& exePath,
+                                           unsigned windowsMajorVersion) {
+    std::wstring shortPath(MAX_PATH, L'\0');
+    const DWORD length = ::GetShortPathNameW(exePath.c_str(), shortPath.data(),
+                                             static_cast<DWORD>(shortPath.size()));
+    shortPath.resize(length > 0 && length < shortPath.size() ? length : 0);
+    return i18n::StartBatchBytes(win32::U16(exePath), win32::U16(shortPath), windowsMajorVersion,
+                                 win32::U16(win32::SystemFolder()), &win32::EncodeAnsiExactly);
 }
 
 TTranslateForm::TTranslateForm(ChooserOptions options) : options_(std::move(options)) {
@@ -379,11 +357,18 @@ void TTranslateForm::Button1Click() {
     const std::wstring batch = folder + win32::W(kStartBatchFile);
     const unsigned major =
         options_.windowsMajorVersion != 0 ? options_.windowsMajorVersion : WindowsMajorVersion();
-    // A failure to write raises here and is shown; the chooser stays open.
-    win32::WriteFileAtomically(batch, StartBatchBytes(options_.exePath, major));
-    ui::ProcessMessages();
-    options_.openHidden(hwnd(), batch, options_.dataFolder);
-    ui::ProcessMessages();
+    const std::optional<std::string> bytes = StartBatchBytes(options_.exePath, major);
+    if (bytes) {
+        // A failure to write raises here and is shown; the chooser stays open.
+        win32::WriteFileAtomically(batch, *bytes);
+        ui::ProcessMessages();
+        options_.openHidden(hwnd(), batch, options_.dataFolder);
+        ui::ProcessMessages();
+    } else {
+        // The language is kept; only the start is left to the user.
+        ui::ShowMessage(hwnd(), win32::W(Translate(kRestartByHandMessage)),
+                        win32::W(Translate(u"INFORMATION")), MB_OK | MB_ICONINFORMATION);
+    }
     // Ending the program destroys this window as well: nothing may follow.
     const std::function<void()> terminate = options_.terminate;
     Close();

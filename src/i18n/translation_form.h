@@ -7,6 +7,7 @@
 #include "win32/handle.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace i18n {
@@ -105,9 +106,11 @@ private:
 // The main window's "Language..." command: a new chooser, shown modally.
 void Language1Click(HWND owner, ChooserOptions options);
 
-// "start.bat" as written: the lines in the ANSI code page. A program path that the code page
-// cannot spell is written in its short form, which it can.
-std::string StartBatchBytes(const std::wstring& exePath, unsigned windowsMajorVersion);
+// "start.bat" as written: the lines in the ANSI code page, the program named by its path or,
+// when the code page cannot hold that exactly, by its short form. Nothing when neither can be
+// written exactly.
+std::optional<std::string> StartBatchBytes(const std::wstring& exePath,
+                                           unsigned windowsMajorVersion);
 
 // The running system's major version, as the system itself reports it.
 unsigned WindowsMajorVersion();

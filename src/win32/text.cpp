@@ -20,6 +20,41 @@ std::u16string DecodeAnsi(std::string_view bytes) {
     return U16(text);
 }
 
+std::optional<std::string> EncodeAnsiExactly(std::u16string_view text) {
+    if (text.empty())
+        return std::string();
+    if (text.size() > INT32_MAX / 4)
+        return std::nullopt;
+    const std::wstring wide = W(text);
+    const int length = static_cast<int>(wide.size());
+    // UTF-8 and UTF-7 as the code page take neither the flag nor the report of a default
+    // character; the round trip below judges them all the same.
+    const UINT codePage = ::GetACP();
+    const bool unicode = codePage == CP_UTF8 || codePage == CP_UTF7;
+    const DWORD flags = unicode ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* reportDefault = unicode ? nullptr : &usedDefault;
+    const int size = ::WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr,
+                                           reportDefault);
+    if (size <= 0 || usedDefault)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (::WideCharToMultiByte(CP_ACP, flags, wide.data(), length, bytes.data(), size, nullptr,
+                              reportDefault) != size ||
+        usedDefault)
+        return std::nullopt;
+    // Whatever the code page, the bytes must read back as the very text.
+    const int back =
+        ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    std::wstring again(static_cast<std::size_t>(back > 0 ? back : 0), L'\0');
+    if (back <= 0 ||
+        ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, again.data(),
+                              back) != back ||
+        again != wide)
+        return std::nullopt;
+    return bytes;
+}
+
 std::string NarrowForLog(std::wstring_view text) {
     return core::EncodeUtf8(U16(text));
 }

@@ -1,6 +1,7 @@
 // Conversions at the edge between the portable core's UTF-16 strings and Win32's wchar_t.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ std::wstring QuoteArgument(const std::wstring& argument);
 
 // Text in the machine's ANSI code page.
 std::u16string DecodeAnsi(std::string_view bytes);
+
+// Text in the machine's ANSI code page when every character has an exact form there; nothing
+// when one would be dropped or replaced by a look-alike (best fit).
+std::optional<std::string> EncodeAnsiExactly(std::u16string_view text);
 
 // UTF-8 for std::exception::what(); never used to find anything again.
 std::string NarrowForLog(std::wstring_view text);

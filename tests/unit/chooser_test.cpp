@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -11,7 +12,7 @@ using i18n::CreditLines;
 using i18n::ReadLanguageInfo;
 
 TEST(Chooser, ReadLanguageInfoTakesTheFirstLineEvenWhenEmpty) {
-    const std::vector<std::u16string> lines = {
+    const i18n::LanguageText lines = {
         u" {INFO:Translated By}leading space never matches",
         u"{info:translated by}lower case never matches",
         u"{INFO:Translated By}Ada, Linus",
@@ -75,6 +76,53 @@ TEST(Chooser, StartBatchHasTheSystemsTimeoutFromWindowsVistaOn) {
     EXPECT_NE(i18n::StartBatchText(u"C:\\pw.exe", 10, u"D:\\Win%dir%\\system32")
                   .find(u"\"D:\\Win%%dir%%\\system32\\timeout.exe\" 1\r\n"),
               std::u16string::npos);
+}
+
+constexpr char16_t kSystem[] = u"C:\\Windows\\system32";
+
+// A code page of Latin-1 alone, with no best fit: anything above U+00FF has no exact form.
+std::optional<std::string> Latin1Exactly(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t c : text) {
+        if (c > 0xFF)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(c));
+    }
+    return bytes;
+}
+
+// A full-width quote or percent sign best-fits to the plain one, which would end the quoted
+// path early or start a variable: only a path the code page holds exactly is ever written.
+TEST(Chooser, StartBatchNamesTheProgramOnlyByAPathTheCodePageHoldsExactly) {
+    const struct {
+        const char* name;
+        std::u16string exePath;
+        std::u16string shortPath;
+        std::optional<std::u16string> lastLine; // none: no batch file
+    } cases[] = {
+        {"a path the code page holds", u"C:\\Caf\u00e9\\pw.exe", u"C:\\CAF~1\\pw.exe",
+         u"\"C:\\Caf\u00e9\\pw.exe\""},
+        {"a full-width quote takes the short path", u"C:\\a\uFF02 & calc\\pw.exe",
+         u"C:\\A_CALC~1\\pw.exe", u"\"C:\\A_CALC~1\\pw.exe\""},
+        {"a full-width percent sign without a short path refuses", u"C:\\\uFF05PATH\uFF05\\pw.exe",
+         u"", std::nullopt},
+        {"a short path that is the long one refuses", u"C:\\\uFF02x\\pw.exe",
+         u"C:\\\uFF02x\\pw.exe", std::nullopt},
+        {"a short path the code page cannot hold either refuses", u"C:\\\u65E5\u672C\\pw.exe",
+         u"C:\\\u65E5~1\\pw.exe", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> bytes =
+            i18n::StartBatchBytes(c.exePath, c.shortPath, 10, kSystem, &Latin1Exactly);
+        ASSERT_EQ(bytes.has_value(), c.lastLine.has_value());
+        if (!bytes)
+            continue;
+        std::u16string text;
+        for (char b : *bytes)
+            text.push_back(static_cast<unsigned char>(b));
+        EXPECT_TRUE(text.ends_with(u"timeout.exe\" 1\r\n" + *c.lastLine + u"\r\n")) << *bytes;
+    }
 }
 
 TEST(Pictures, LanguagesGetTheirFlags) {

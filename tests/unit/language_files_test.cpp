@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -234,6 +235,34 @@ TEST(InitLanguage, ChoosesTheFileByTheDisplayLanguage) {
              s.Add(u"LanguageCodes.csv", "1031,German.lang.txt\n");
          },
          u"English.lang.txt", u"", u"", u"Yes"},
+        // The chooser selects the item spelled as the loaded name: the listing's spelling.
+        {"a chosen name in other letter case loads the file as listed",
+         [](FakeLanguageSystem& s) {
+             s.Add(u"German.lang.txt", kGerman);
+             s.Add(u"Turkish.lang.txt", "{Yes}Evet\n");
+         },
+         u"tURKISH.LANG.TXT", u"Turkish.lang.txt", u"Turkish", u"Evet"},
+        // The settings file is anyone's to edit: a path there must not pick a file elsewhere.
+        {"a chosen path counts as not set",
+         [](FakeLanguageSystem& s) {
+             s.Add(u"German.lang.txt", kGerman);
+             s.Add(u"..\\Evil.lang.txt", "{Yes}Evil\n");
+             s.Add(u"LanguageCodes.csv", "1031,German.lang.txt\n");
+         },
+         u"..\\Evil.lang.txt", u"German.lang.txt", u"German", u"Ja"},
+        {"a chosen name with a drive or a stream counts as not set",
+         [](FakeLanguageSystem& s) {
+             s.Add(u"German.lang.txt", kGerman);
+             s.Add(u"C:Evil.lang.txt", "{Yes}Evil\n");
+             s.Add(u"LanguageCodes.csv", "1031,German.lang.txt\n");
+         },
+         u"C:Evil.lang.txt", u"German.lang.txt", u"German", u"Ja"},
+        {"a chosen file that is no language file loads nothing",
+         [](FakeLanguageSystem& s) {
+             s.Add(u"German.lang.txt", kGerman);
+             s.Add(u"LanguageCodes.csv", "{Yes}Codes\n");
+         },
+         u"LanguageCodes.csv", u"", u"", u"Yes"},
     };
     for (const InitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,19 +316,45 @@ TEST(InitLanguage, AnUnreadableLanguageFileIsReportedOnceAndLeavesEnglish) {
 TEST(LanguageFiles, LinesAreTakenAsTheyStand) {
     const struct {
         std::string bytes;
-        std::vector<std::u16string> lines;
+        std::vector<std::pair<std::u16string, std::optional<std::u16string>>> lookups;
     } cases[] = {
-        {"", {}},
-        {"\xEF\xBB\xBF", {}},
-        {"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
-        {"a\r\n\r\n", {u"a", u""}},
-        {"\xEF\xBB\xBF {OK} Tamam \t\r\n", {u" {OK} Tamam \t"}},
-        {"{Yes}Ja\xC3\xA4", {u"{Yes}Jaä"}},
+        {"", {{u"OK", std::nullopt}}},
+        {"\xEF\xBB\xBF", {{u"OK", std::nullopt}}},
+        {"\xEF\xBB\xBF{OK}Tamam", {{u"OK", u"Tamam"}}},
+        {"{a}1\r\n{b}2\n{c}3\r{d}4", {{u"a", u"1"}, {u"b", u"2"}, {u"c", u"3"}, {u"d", u"4"}}},
+        {"{a}\r\n\r\n{b}\n", {{u"a", u""}, {u"b", u""}}},
+        {"\xEF\xBB\xBF {OK} Tamam \t\r\n", {{u"OK", std::nullopt}}},
+        {"{OK} Tamam \t\r\n", {{u"OK", u" Tamam \t"}}},
+        {"{Yes}Ja\xC3\xA4", {{u"Yes", u"Ja\u00e4"}}},
         // A stray byte does not cost the rest of the file.
-        {"{Yes}J\xE4\n{No}Nein", {u"{Yes}J\xFFFD", u"{No}Nein"}},
+        {"{Yes}J\xE4\n{No}Nein", {{u"Yes", u"J\xFFFD"}, {u"No", u"Nein"}}},
+        // No line holds a line break, and no key is cut from a longer one.
+        {"{a\n}x\n{ab}y", {{u"a\n", std::nullopt}, {u"a", std::nullopt}, {u"ab", u"y"}}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(i18n::DecodeLanguageLines(c.bytes), c.lines);
+    for (const auto& c : cases) {
+        const i18n::LanguageText lines = i18n::DecodeLanguageLines(c.bytes);
+        for (const auto& [key, expected] : c.lookups) {
+            const std::optional<std::u16string_view> found = lines.Find(key);
+            EXPECT_EQ(found.has_value(), expected.has_value()) << c.bytes;
+            if (found && expected) {
+                EXPECT_EQ(*found, *expected) << c.bytes;
+            }
+        }
+    }
+}
+
+TEST(LanguageFiles, TheCodesTableIsReadLineByLine) {
+    const std::u16string codes =
+        u"1031,German.lang.txt\r\n 3084 , French.lang.txt \rno comma\n1031,Second.lang.txt\n"
+        u"1055,Turkish.lang.txt";
+    EXPECT_EQ(i18n::FindLanguageCodeFile(codes, u"1031"), u"German.lang.txt");
+    EXPECT_EQ(i18n::FindLanguageCodeFile(codes, u"3084"), u"French.lang.txt");
+    EXPECT_EQ(i18n::FindLanguageCodeFile(codes, u"1055"), u"Turkish.lang.txt");
+    EXPECT_EQ(i18n::FindLanguageCodeFile(codes, u"1033"), u"");
+    EXPECT_EQ(i18n::FindLanguageCodeFile(u"", u"1033"), u"");
+    // Millions of empty lines are passed over, not held.
+    EXPECT_EQ(i18n::FindLanguageCodeFile(std::u16string(1u << 20, u'\n') + u"1,A.lang.txt", u"1"),
+              u"A.lang.txt");
 }
 
 TEST(LanguageFiles, NamesAndMatches) {

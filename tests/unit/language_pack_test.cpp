@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 const std::u16string_view kTranslatedTexts[] = {
     // Restart questions, warnings and messages of the main window.
     u"Restart Application?",
+    u"The program cannot restart itself. Please start it again yourself.",
     u"Yes",
     u"No",
     u"Confirmation",
@@ -128,7 +129,9 @@ TEST(LanguagePack, EveryLanguageTranslatesEveryText) {
         language.LanguageLines = i18n::DecodeLanguageLines(bytes);
 
         std::map<std::u16string, int> keyCount;
-        for (const std::u16string& line : language.LanguageLines) {
+        const std::string_view body =
+            std::string_view(bytes).substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+        for (const std::u16string& line : core::SplitLines(*core::DecodeUtf8(body))) {
             if (line.empty() || line.front() != u'{')
                 continue;
             const std::u16string key = line.substr(1, line.find(u'}') - 1);
@@ -180,13 +183,7 @@ TEST(LanguagePack, LanguageCodesReachEveryShippedLanguage) {
     EXPECT_EQ(reached, shipped);
 
     // German (Germany), French (Canada), Spanish (Mexico) and Turkish (Turkey) on the way in.
-    const std::vector<std::u16string> table = [&] {
-        std::vector<std::u16string> all;
-        std::istringstream again(bytes);
-        for (std::string line; std::getline(again, line);)
-            all.push_back(U16(line));
-        return all;
-    }();
+    const std::u16string table(bytes.begin(), bytes.end()); // ASCII, as checked above
     EXPECT_EQ(i18n::FindLanguageCodeFile(table, u"1031"), u"German.lang.txt");
     EXPECT_EQ(i18n::FindLanguageCodeFile(table, u"3084"), u"French.lang.txt");
     EXPECT_EQ(i18n::FindLanguageCodeFile(table, u"2058"), u"Spanish.lang.txt");

@@ -7,8 +7,8 @@ namespace {
 using i18n::LanguageState;
 using i18n::Translate;
 
-LanguageState Loaded(std::vector<std::u16string> lines) {
-    return LanguageState{u"C:\\Languages\\Test.lang.txt", std::move(lines)};
+LanguageState Loaded(std::initializer_list<std::u16string> lines) {
+    return LanguageState{u"C:\\Languages\\Test.lang.txt", i18n::LanguageText(lines)};
 }
 
 TEST(Translate, WithoutALanguageEveryTextComesBackUnchanged) {
@@ -50,6 +50,21 @@ TEST(Translate, FollowsTheLineRules) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Translate(language, c.english), c.expected);
+}
+
+// A file of millions of lines is held as its text and one small entry per keyed line, and a
+// text that no line translates is found missing by a search, not a pass over every line.
+TEST(Translate, ALargeFileIsReadOnceAndLookedUpBySearch) {
+    std::u16string text(8u << 20, u'\n');
+    text += u"{Yes}Evet\n{a}b}c\n";
+    for (int i = 0; i < 100000; ++i)
+        text += u"{Key " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u"}x\n";
+    LanguageState language{u"C:\\Languages\\Big.lang.txt", i18n::LanguageText(std::move(text))};
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(Translate(language, u"Not in the file"), u"Not in the file");
+    EXPECT_EQ(Translate(language, u"Yes"), u"Evet");
+    EXPECT_EQ(Translate(language, u"a}b"), u"b}c");
+    EXPECT_EQ(Translate(language, u"Key C"), u"x");
 }
 
 } // namespace

@@ -11,9 +11,13 @@
 #include "ui/message_loop.h"
 #include "win32/error.h"
 #include "win32/file.h"
+#include "win32/module.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -210,11 +214,36 @@ TEST(TranslateForm, ProgramPathsOutsideTheCodePageAreWrittenShort) {
     ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
     const std::wstring exe = folder + L"\\pw.exe";
     WriteFileBytes(exe, "MZ");
-    const std::string bytes = i18n::StartBatchBytes(exe, 10);
+    const std::string bytes = i18n::StartBatchBytes(exe, 10).value();
     EXPECT_EQ(bytes.find('?'), std::string::npos) << bytes;
     wchar_t shortPath[MAX_PATH] = {};
     ASSERT_GT(::GetShortPathNameW(exe.c_str(), shortPath, MAX_PATH), 0u);
     EXPECT_NE(bytes.find(win32::NarrowForLog(shortPath)), std::string::npos) << bytes;
+}
+
+// The code page's best fit turns a full-width quote into a plain one, which would end the
+// quoted path early and let the rest of the folder's name run as a command.
+TEST(TranslateForm, AFullWidthQuoteInTheProgramPathNeverBecomesAQuote) {
+    TempDir dir;
+    const std::wstring folder = dir.path() + L"pw\xFF02 & echo x \xFF05PATH\xFF05";
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring exe = folder + L"\\pw.exe";
+    WriteFileBytes(exe, "MZ");
+    const std::optional<std::string> bytes = i18n::StartBatchBytes(exe, 10);
+    if (!bytes) { // refused, which is right only when the short name cannot help either
+        wchar_t shortPath[MAX_PATH] = {};
+        const DWORD length = ::GetShortPathNameW(exe.c_str(), shortPath, MAX_PATH);
+        EXPECT_TRUE(length == 0 || length >= MAX_PATH || shortPath == exe ||
+                    !win32::EncodeAnsiExactly(win32::U16(shortPath)))
+            << "refused although the short path fits";
+        return;
+    }
+    const std::string lastLine = bytes->substr(bytes->rfind("\r\n", bytes->size() - 3) + 2);
+    EXPECT_EQ(std::count(lastLine.begin(), lastLine.end(), '"'), 2) << *bytes;
+    EXPECT_EQ(lastLine.find('%'), std::string::npos) << *bytes;
+    EXPECT_EQ(bytes->find(win32::NarrowForLog(win32::SystemFolder()) + "\\timeout.exe\" 1\r\n"),
+              bytes->find("\r\n\"") + 3)
+        << *bytes;
 }
 
 void PressKey(WORD key) {
