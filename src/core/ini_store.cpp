@@ -92,7 +92,8 @@ template <typename T> void KeepUnmarked(std::vector<T>& items, const std::vector
 void IniStore::mergeEqualNames() {
     // A section named again goes on where the first of its name left off.
     std::vector<bool> merged(sections_.size(), false);
-    const auto sectionOrder = ByName(sections_, [](const Section& s) { return s.name; });
+    const auto sectionOrder =
+        ByName(sections_, [](const Section& s) -> std::u16string_view { return s.name; });
     for (std::size_t i = 0; i < sectionOrder.size();) {
         Section& first = sections_[sectionOrder[i]];
         std::size_t j = i + 1;
@@ -112,7 +113,8 @@ void IniStore::mergeEqualNames() {
     // The first of two equal keys is the one that counts; lines without "=" all stay.
     for (Section& section : sections_) {
         std::vector<bool> later(section.entries.size(), false);
-        const auto entryOrder = ByName(section.entries, [](const Entry& e) { return e.key; });
+        const auto entryOrder =
+            ByName(section.entries, [](const Entry& e) -> std::u16string_view { return e.key; });
         const Entry* first = nullptr;
         for (const std::size_t index : entryOrder) {
             const Entry& entry = section.entries[index];
