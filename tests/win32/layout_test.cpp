@@ -256,7 +256,9 @@ TEST(MemorySlot, ATitleWithLineBreaksStaysOneRecordAndFindsItsWindow) {
                          Utf8(FixtureProcess::DefaultPath()) + ",10,20,300,200\r\n"),
               std::string::npos)
         << bytes;
-    for (const layout::LayoutRecord& r : layout::ReadLayout(bytes, &win32::DecodeAnsi).value())
+    const std::vector<layout::LayoutRecord> records =
+        layout::ReadLayout(bytes, &win32::DecodeAnsi).value();
+    for (const layout::LayoutRecord& r : records)
         EXPECT_NE(r.title, u"Injected") << "a line of the title's own";
 
     Move(a.window(), 500, 400, 100, 100);

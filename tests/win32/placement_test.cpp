@@ -250,7 +250,9 @@ TEST(Placing, AHungWindowCostsTheProgramNothing) {
         {u"PW hung for good", u"", u"7", u"8", u"330", u"230"},
         {u"PW hung minimised", u"", u"9", u"10", u"340", u"250"},
     });
-    for (const layout::LayoutRecord& r : layout::ReadLayout(file, &win32::DecodeAnsi).value())
+    const std::vector<layout::LayoutRecord> records =
+        layout::ReadLayout(file, &win32::DecodeAnsi).value();
+    for (const layout::LayoutRecord& r : records)
         placement::SimdiResizeEt(desktop, current, settings, 0, r.title, r.filename,
                                  {r.left, r.top, r.width, r.height}, false);
 
