@@ -351,14 +351,13 @@ struct LanguageKept {
 
 TEST(TFeedbackForm, ShowsTheProgramsIconAndFitsTheEmailCaptionInEachLanguageAndScale) {
     LanguageKept keep;
-    const std::vector<std::u16string> german =
-        i18n::DecodeLanguageLines(testing_support::ReadFileBytes(testing_support::BinaryDir() +
-                                                                 L"Languages\\German.lang.txt"));
+    const i18n::LanguageText german = i18n::DecodeLanguageLines(testing_support::ReadFileBytes(
+        testing_support::BinaryDir() + L"Languages\\German.lang.txt"));
     ASSERT_FALSE(german.empty());
     for (const bool inGerman : {false, true}) {
         i18n::LanguageState& language = i18n::CurrentLanguage();
         language.CurrentLanguageFile = inGerman ? u"German.lang.txt" : u"";
-        language.LanguageLines = inGerman ? german : std::vector<std::u16string>{};
+        language.LanguageLines = inGerman ? german : i18n::LanguageText{};
         OpenForm f;
         HWND window = f.form->hwnd();
         for (const UINT dpi : {96u, 144u}) {
