@@ -113,19 +113,33 @@ std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + name;
 }
 
+// Looks again until `done` holds or `timeout` has passed; returns `done()`. What the tests wait
+// for (a file another process writes) sends no signal, so it is looked at every few ms.
+bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+}
+
 // Waits for the ports file a listener writes once it listens and returns the port it names
 // (http_port or https_port); 0 when none came in time.
 int WaitForPort(const std::string& portsFile, const std::string& name = "http_port") {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        std::ifstream in(portsFile);
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind(name + "=", 0) == 0)
-                return std::stoi(line.substr(name.size() + 1));
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    return 0;
+    int port = 0;
+    WaitUntil(
+        [&] {
+            std::ifstream in(portsFile);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.rfind(name + "=", 0) == 0)
+                    port = std::stoi(line.substr(name.size() + 1));
+            return port != 0;
+        },
+        std::chrono::seconds(10));
+    return port;
 }
 
 // Starts a listener on a free loopback port for plain http in this process and returns the
@@ -481,15 +495,16 @@ TrickleFigures TrickleWhileChecking(int port, std::string_view opening, int conn
                                     milliseconds duration, const std::function<bool()>& check) {
     TrickleFigures figures;
     std::atomic<bool> done{false};
+    // The load's pace: a check every 50 ms, a byte on each slow connection every 100 ms.
     std::thread checker([&] {
-        while (!done) {
+        for (auto next = Clock::now(); !done; next += milliseconds(50)) {
+            std::this_thread::sleep_until(next);
             const auto started = Clock::now();
             EXPECT_TRUE(check());
             const double ms =
                 std::chrono::duration<double, std::milli>(Clock::now() - started).count();
             figures.slowestCheckMs = std::max(figures.slowestCheckMs, ms);
             ++figures.checks;
-            std::this_thread::sleep_for(milliseconds(50));
         }
     });
     struct Slow {
@@ -498,7 +513,8 @@ TrickleFigures TrickleWhileChecking(int port, std::string_view opening, int conn
     };
     std::vector<Slow> slow(static_cast<std::size_t>(connections));
     const auto end = Clock::now() + duration;
-    while (Clock::now() < end) {
+    for (auto next = Clock::now(); next < end; next += milliseconds(100)) {
+        std::this_thread::sleep_until(next);
         for (Slow& s : slow) {
             if (s.connection && s.connection->closed()) {
                 figures.longestTrickleMs = std::max(
@@ -517,7 +533,6 @@ TrickleFigures TrickleWhileChecking(int port, std::string_view opening, int conn
                 s.connection->Receive();
             }
         }
-        std::this_thread::sleep_for(milliseconds(100));
     }
     done = true;
     checker.join();
@@ -622,13 +637,15 @@ TEST(ReferenceService, ClosesConnectionsBeyondItsLimit) {
     EXPECT_TRUE(extra.closed());
     idle.clear();
     // Freed slots serve again; the service notices the closes in its own time.
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
     int status = 0;
-    while (status != 200 && Clock::now() < deadline) {
-        RawConnection again(port);
-        status = StatusOf(
-            again.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"), milliseconds(2000)));
-    }
+    WaitUntil(
+        [&] {
+            RawConnection again(port);
+            status = StatusOf(again.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"),
+                                             milliseconds(2000)));
+            return status == 200;
+        },
+        std::chrono::seconds(5));
     EXPECT_EQ(status, 200);
 }
 
@@ -783,14 +800,15 @@ TEST(ReferenceService, LogsEachRequestWithoutItsForm) {
     const std::regex pattern(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 POST )"
                              R"((\S+) (\d{3}) (\d+) \d+\.\dms)");
     std::vector<std::string> requests;
-    for (const auto deadline = Clock::now() + std::chrono::seconds(10);
-         requests.size() < 3 && Clock::now() < deadline;
-         std::this_thread::sleep_for(milliseconds(20))) {
-        requests.clear();
-        for (const std::string& line : ReadLines(service.log()))
-            if (line.rfind("listening on ", 0) != 0)
-                requests.push_back(line);
-    }
+    WaitUntil(
+        [&] {
+            requests.clear();
+            for (const std::string& line : ReadLines(service.log()))
+                if (line.rfind("listening on ", 0) != 0)
+                    requests.push_back(line);
+            return requests.size() >= 3;
+        },
+        std::chrono::seconds(10));
     ASSERT_EQ(requests.size(), 3u);
     // A line is written once its answer is out, so a client that is quick with its next request
     // can see that one logged first: the order is not the requests' order.

@@ -106,7 +106,6 @@ std::optional<Box> XGeometry(HWND hwnd) {
 
 // Waits until the X server shows the window at `expected`; what it shows last otherwise.
 std::optional<Box> WaitForXGeometry(HWND hwnd, const Box& expected) {
-    testing_support::Settle(hwnd);
     std::optional<Box> shown;
     WaitUntil([&] { return (shown = XGeometry(hwnd)) == expected; }, 10000);
     return shown;

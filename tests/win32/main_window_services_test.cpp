@@ -156,7 +156,6 @@ TEST_F(UpdateCheck, TheNoticeLeavesTheKeyboardWithTheProgramInFront) {
     ASSERT_NE(form->UpdateNotice(), nullptr);
     HWND notice = form->UpdateNotice()->hwnd();
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(notice) != FALSE; }, 2000));
-    testing_support::Settle(front.window());
     EXPECT_EQ(::GetForegroundWindow(), front.window());
     testing_support::PressKey(VK_DELETE);
     EXPECT_EQ(form->ListView1().itemCount(), rows) << "a key reached the main window";

@@ -616,7 +616,6 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
     ClickAt(covered.right - 20, covered.bottom - 20);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(backdrop); }));
     EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == target.window(); }));
-    testing_support::Settle(target.window());
     EXPECT_EQ(::GetForegroundWindow(), target.window());
     const std::vector<HWND> after = VisibleStack();
     EXPECT_EQ(StackIndex(after, main.hwnd()), static_cast<int>(after.size()) - 1);
