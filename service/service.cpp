@@ -21,20 +21,18 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-int ParsePort(std::string_view name, std::string_view value) {
-    int port = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
-    if (ec != std::errc{} || end != value.data() + value.size() || port < -1 || port > 65535)
-        throw std::runtime_error("bad port for " + std::string(name) + ": " + std::string(value));
-    return port;
-}
-
-int ParseCount(std::string_view name, std::string_view value, int least, int most) {
+int ParseCount(std::string_view name, std::string_view value, int least, int most,
+               std::string_view what = "number") {
     int count = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
     if (ec != std::errc{} || end != value.data() + value.size() || count < least || count > most)
-        throw std::runtime_error("bad number for " + std::string(name) + ": " + std::string(value));
+        throw std::runtime_error("bad " + std::string(what) + " for " + std::string(name) + ": " +
+                                 std::string(value));
     return count;
+}
+
+int ParsePort(std::string_view name, std::string_view value) {
+    return ParseCount(name, value, -1, 65535, "port");
 }
 
 bool ParseSwitch(std::string_view name, std::string_view value) {

@@ -10,13 +10,15 @@ prefix=$1 program=$2
 
 prepare_wine_prefix "$prefix" 1280x800
 if [ ! -f "$prefix/.panewright-144dpi" ]; then
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
-    wine reg add 'HKCU\Control Panel\Desktop' /v DpiScalingVer /t REG_DWORD /d 0x1018 /f \
-        >/dev/null 2>&1
+    # The mark is made only when both values are in: a prefix left at 96 DPI is made again.
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 &&
+        wine reg add 'HKCU\Control Panel\Desktop' /v DpiScalingVer /t REG_DWORD /d 0x1018 /f \
+            >/dev/null 2>&1 &&
+        made=1 || made=0
     # Every process reads the DPI when it starts: Wine's own ones too start again at 144.
     wineserver -k >/dev/null 2>&1
     wineserver -w
-    touch "$prefix/.panewright-144dpi"
+    [ "$made" -eq 1 ] && touch "$prefix/.panewright-144dpi"
 fi
 # Wine's services started here, not from inside the test, where they would keep the runner's
 # output open; this prefix's server is ended at the end.

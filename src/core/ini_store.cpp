@@ -22,7 +22,7 @@ std::optional<IniStore> IniStore::Parse(std::string_view bytes) {
         return std::nullopt;
 
     // Sections and entries are taken as they come; equal names are brought together once at
-    // the end, so that a file of many keys or sections reads in time linear in its size.
+    // the end by one sort, rather than by comparing each name with every one before it.
     IniStore store;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t current = kNone;

@@ -66,8 +66,8 @@ std::u16string_view LanguageText::keyOf(const Keyed& line) const {
     return std::u16string_view(text_).substr(line.start + 1, line.keyLength);
 }
 
-std::u16string_view LanguageText::restOf(const Keyed& line, std::size_t keyLength) const {
-    const std::size_t from = line.start + 1 + keyLength + 1;
+std::u16string_view LanguageText::restOf(const Keyed& line) const {
+    const std::size_t from = line.start + 1 + line.keyLength + 1;
     std::size_t end = from;
     while (end < text_.size() && !IsLineBreak(text_[end]))
         ++end;
@@ -86,12 +86,12 @@ std::optional<std::u16string_view> LanguageText::Find(std::u16string_view key) c
         [this](const Keyed& line, std::u16string_view wanted) { return keyOf(line) < wanted; });
     for (; it != byKey_.end() && keyOf(*it) == shortKey; ++it) {
         if (brace == std::u16string_view::npos)
-            return restOf(*it, it->keyLength);
+            return restOf(*it);
         // The whole key and its closing brace must follow the "{".
         const std::u16string_view line = std::u16string_view(text_).substr(it->start + 1);
         if (line.size() > key.size() && line.substr(0, key.size()) == key &&
             line[key.size()] == u'}')
-            return restOf(*it, it->keyLength);
+            return restOf(*it);
     }
     return std::nullopt;
 }

@@ -34,7 +34,7 @@ private:
         std::uint32_t keyLength; // up to the line's first "}"
     };
     std::u16string_view keyOf(const Keyed& line) const;
-    std::u16string_view restOf(const Keyed& line, std::size_t keyLength) const;
+    std::u16string_view restOf(const Keyed& line) const;
     void index();
 
     std::u16string text_;

@@ -102,10 +102,6 @@ void OpenHidden(HWND owner, const std::wstring& file, const std::wstring& folder
 
 } // namespace
 
-unsigned WindowsMajorVersion() {
-    return win32::WindowsVersion().major;
-}
-
 std::optional<std::string> StartBatchBytes(const std::wstring& exePath,
                                            unsigned windowsMajorVersion) {
     std::wstring shortPath(MAX_PATH, L'\0');
@@ -355,8 +351,8 @@ void TTranslateForm::Button1Click() {
     if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
         folder += L'\\';
     const std::wstring batch = folder + win32::W(kStartBatchFile);
-    const unsigned major =
-        options_.windowsMajorVersion != 0 ? options_.windowsMajorVersion : WindowsMajorVersion();
+    const unsigned major = options_.windowsMajorVersion != 0 ? options_.windowsMajorVersion
+                                                             : win32::WindowsVersion().major;
     const std::optional<std::string> bytes = StartBatchBytes(options_.exePath, major);
     if (bytes) {
         // A failure to write raises here and is shown; the chooser stays open.

@@ -112,7 +112,4 @@ void Language1Click(HWND owner, ChooserOptions options);
 std::optional<std::string> StartBatchBytes(const std::wstring& exePath,
                                            unsigned windowsMajorVersion);
 
-// The running system's major version, as the system itself reports it.
-unsigned WindowsMajorVersion();
-
 } // namespace i18n

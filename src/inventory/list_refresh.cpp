@@ -203,10 +203,9 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
     for (int row : selectedBefore)
         if (static_cast<std::size_t>(row) < rows.size())
             selectedWindows.insert(rows[static_cast<std::size_t>(row)].handle);
-    const bool hadSelection = !selectedWindows.empty();
     const std::u16string remembered =
-        hadSelection ? rows[static_cast<std::size_t>(selectedBefore.front())].title
-                     : std::u16string();
+        !selectedWindows.empty() ? rows[static_cast<std::size_t>(selectedBefore.front())].title
+                                 : std::u16string();
     const int focusedBefore = view.FocusedRow();
     const WindowHandle focusedWindow =
         focusedBefore >= 0 && static_cast<std::size_t>(focusedBefore) < rows.size()
@@ -275,7 +274,7 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
     }
     releaseUnusedIcons(rows);
 
-    const std::vector<int> target = selectionAfter(rows, selectedWindows, remembered, hadSelection);
+    const std::vector<int> target = selectionAfter(rows, selectedWindows, remembered);
     listed_ = std::unordered_set<WindowHandle>(newHandles.begin(), newHandles.end());
     // Only the states that differ from the target are written.
     const std::vector<int> selected = view.SelectedRows();
@@ -298,7 +297,7 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
 
 std::vector<int> ListRefresh::selectionAfter(const std::vector<WindowRow>& rows,
                                              const std::unordered_set<WindowHandle>& selected,
-                                             const std::u16string& title, bool hadSelection) const {
+                                             const std::u16string& title) const {
     // The windows the user selected stay selected, wherever their rows are now: a title names
     // no window for certain, and a new window with the same title must never take the place of
     // the one the user picked (the fields hold that one's numbers).
@@ -310,7 +309,7 @@ std::vector<int> ListRefresh::selectionAfter(const std::vector<WindowRow>& rows,
         return rowsOf;
     // All of them are gone. A window of the first one's title that was not listed before is
     // that program's window opened again; one that was listed is another window altogether.
-    if (hadSelection)
+    if (!selected.empty())
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i].title == title && listed_.count(rows[i].handle) == 0)
                 return {static_cast<int>(i)};

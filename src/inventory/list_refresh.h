@@ -120,7 +120,7 @@ private:
     // The rows to select after a refresh, ascending (see Refresh).
     std::vector<int> selectionAfter(const std::vector<WindowRow>& rows,
                                     const std::unordered_set<WindowHandle>& selected,
-                                    const std::u16string& title, bool hadSelection) const;
+                                    const std::u16string& title) const;
 
     WindowSource& windows_;
     IconSource& icons_;

@@ -17,10 +17,10 @@ namespace services {
 // its own, which the call leaves behind when the budget runs out (it ends by itself soon after).
 std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16string>& fields,
                            int timeoutMs, int budgetMs);
-// One attempt on its own: twice the time-out in all.
+// One attempt on its own, with the whole exchange's budget.
 inline std::u16string ServicePost(std::u16string_view url,
                                   const std::vector<std::u16string>& fields, int timeoutMs) {
-    return ServicePost(url, fields, timeoutMs, 2 * timeoutMs);
+    return ServicePost(url, fields, timeoutMs, ExchangeBudgetMs(timeoutMs));
 }
 
 class WinHttpServiceClient : public ServiceClient {

@@ -1,5 +1,7 @@
 #include "services/os_description_win32.h"
 
+#include "win32/module.h"
+
 #include <windows.h>
 #include <lm.h>
 
@@ -9,11 +11,7 @@ namespace services {
 namespace {
 
 bool ReadKernel32Version(OsVersionFacts& facts) {
-    wchar_t system[MAX_PATH] = {};
-    const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    const std::wstring path = std::wstring(system, length) + L"\\kernel32.dll";
+    const std::wstring path = win32::SystemProgramPath(L"kernel32.dll");
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
     if (size == 0)

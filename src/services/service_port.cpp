@@ -27,18 +27,17 @@ PostResult PostWithFallback(ServiceClient& client, std::u16string_view host,
                             std::u16string_view path, const std::vector<std::u16string>& fields,
                             int timeoutMs, bool plainHttpRetry, const MonotonicClock& clock) {
     const std::u16string address = std::u16string(host) + std::u16string(path);
-    const std::int64_t budgetMs = 2 * static_cast<std::int64_t>(timeoutMs);
+    const std::int64_t budgetMs = ExchangeBudgetMs(timeoutMs);
     const std::int64_t started = clock();
+    std::int64_t leftMs = 0;
     try {
         return {client.Post(u"https://" + address, fields, timeoutMs, static_cast<int>(budgetMs)),
                 false};
     } catch (const ServiceError&) {
-        if (!plainHttpRetry || clock() - started >= budgetMs)
+        leftMs = budgetMs - (clock() - started);
+        if (!plainHttpRetry || leftMs <= 0)
             throw;
     }
-    const std::int64_t leftMs = budgetMs - (clock() - started);
-    if (leftMs <= 0)
-        throw ServiceError(u"No time was left for a second attempt");
     return {client.Post(u"http://" + address, fields, timeoutMs, static_cast<int>(leftMs)), true};
 }
 

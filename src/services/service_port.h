@@ -26,6 +26,11 @@ private:
     std::u16string message_;
 };
 
+// A whole exchange, every attempt included, ends within twice the time-out.
+constexpr int ExchangeBudgetMs(int timeoutMs) {
+    return 2 * timeoutMs;
+}
+
 class ServiceClient {
 public:
     virtual ~ServiceClient() = default;

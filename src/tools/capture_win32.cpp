@@ -111,15 +111,16 @@ std::optional<Picture> DrawIntoPicture(Size size, int bitsPerPixel, Draw draw) {
     return ReadPixels(memory.get(), bitmap.get(), size, bitsPerPixel);
 }
 
-// Whether the system draws the window on the screen over all of `area` with nothing in front:
-// shown, not minimised, not cloaked, `area` wholly on the screen and no shown window above it
-// in the Z order overlapping it.
+// Whether the compositor hides the window although it counts as shown.
 bool IsCloaked(HWND window) {
     DWORD cloaked = 0;
     return SUCCEEDED(::DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) &&
            cloaked != 0;
 }
 
+// Whether the system draws the window on the screen over all of `area` with nothing in front:
+// shown, not minimised, not cloaked, `area` wholly on the screen and no shown window above it
+// in the Z order overlapping it.
 bool ShownUncovered(HWND window, const RECT& area) {
     const HWND top = ::GetAncestor(window, GA_ROOT);
     if (top == nullptr || !::IsWindowVisible(window) || ::IsIconic(top) || IsCloaked(top))

@@ -2,7 +2,7 @@
 // that shows them rather than by what the Win32 side reports: Wine shows each top-level window
 // as an X window of the window's own rectangle. These run in a run of their own, in a Wine
 // prefix whose display is at 144 DPI and that keeps each program's awareness (the test
-// "win32_wine_144dpi", tests/dpi144.sh, sets PANEWRIGHT_144DPI_RUN).
+// "win32_wine_144dpi", tests/run_144dpi.sh, sets PANEWRIGHT_144DPI_RUN).
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "win32/error.h"
