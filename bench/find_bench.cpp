@@ -3,8 +3,8 @@
 // costs per line that needs it.
 //   find_bench [rounds]
 #include "cli/commands.h"
-#include "cli/layout_load.h"
-#include "cli/window_source_win32.h"
+#include "layout/layout_load.h"
+#include "layout/window_source_win32.h"
 #include "inventory/desktop_win32.h"
 #include "support/harness.h"
 #include "app/main_window.h"
@@ -75,18 +75,18 @@ int main(int argc, char** argv) {
     testing_support::WaitUntil([] { return false; }, 500);
 
     inventory::Win32Desktop desktop(nullptr, app::UiWaits());
-    cli::Win32WindowSource windows;
+    layout::Win32WindowSource windows;
     // Two layouts that alternate, so that every line really moves its window.
     std::vector<layout::LayoutRecord> layouts[2];
-    std::vector<cli::ListedWindow> listed = windows.ListWindows();
-    for (const cli::ListedWindow& w : listed)
+    std::vector<layout::ListedWindow> listed = windows.ListWindows();
+    for (const layout::ListedWindow& w : listed)
         if (w.title.starts_with(u"Find ")) {
             layouts[0].push_back({w.title, w.exePath, u"20", u"30", u"300", u"200"});
             layouts[1].push_back({w.title, w.exePath, u"40", u"50", u"320", u"210"});
         }
     // Retitle every tenth window, as an editor does when its document changes.
     int retitled = 0;
-    for (const cli::ListedWindow& w : listed)
+    for (const layout::ListedWindow& w : listed)
         if (w.title.starts_with(u"Find ") && retitled < kRetitled &&
             (&w - listed.data()) % (kPerProcess) == 3) {
             const std::wstring title(w.title.begin(), w.title.end());
@@ -101,18 +101,19 @@ int main(int argc, char** argv) {
     std::size_t placed[2] = {0, 0};
     for (int round = 0; round < rounds * 2; ++round) {
         for (int byProgram = 0; byProgram < 2; ++byProgram) {
-            cli::LoadSettings settings;
+            layout::LoadSettings settings;
             settings.findByProgram = byProgram != 0;
             settings.apply.runMissingApplication = false;
             inventory::WindowGeometry current;
             const auto start = std::chrono::steady_clock::now();
-            const auto lines = cli::LoadLayoutAndWait(desktop, windows, current, settings,
-                                                      layouts[round % 2], now);
+            const auto lines = layout::LoadLayoutAndWait(desktop, windows, current, settings,
+                                                         layouts[round % 2], now);
             best[byProgram] =
                 std::min(best[byProgram], Ms(std::chrono::steady_clock::now() - start));
             placed[byProgram] = static_cast<std::size_t>(
-                std::count_if(lines.begin(), lines.end(),
-                              [](const cli::LineReport& l) { return cli::IsPlaced(l.outcome); }));
+                std::count_if(lines.begin(), lines.end(), [](const layout::LineReport& l) {
+                    return layout::IsPlaced(l.outcome);
+                }));
         }
     }
     // Finding alone: the same loads with every placement left out.
@@ -120,11 +121,11 @@ int main(int argc, char** argv) {
     double finding[2] = {1e30, 1e30};
     for (int round = 0; round < rounds * 4; ++round) {
         for (int byProgram = 0; byProgram < 2; ++byProgram) {
-            cli::LoadSettings settings;
+            layout::LoadSettings settings;
             settings.findByProgram = byProgram != 0;
             inventory::WindowGeometry current;
             const auto start = std::chrono::steady_clock::now();
-            cli::LoadLayoutAndWait(findOnly, windows, current, settings, layouts[0], now);
+            layout::LoadLayoutAndWait(findOnly, windows, current, settings, layouts[0], now);
             finding[byProgram] =
                 std::min(finding[byProgram], Ms(std::chrono::steady_clock::now() - start));
         }

@@ -5,7 +5,7 @@
 #include "app/layout_settings.h"
 #include "app/version_info.h"
 #include "cli/layout_file_win32.h"
-#include "cli/layout_load.h"
+#include "layout/layout_load.h"
 #include "core/scope.h"
 #include "layout/layout_csv.h"
 #include "layout/run_key_win32.h"
@@ -43,8 +43,8 @@ std::wstring AskLayoutFile(HWND owner, bool save) {
 
 // The toggle's check mark, and how long a started program's window is waited for (a setting of
 // the file alone).
-cli::LoadSettings LoadSettingsOf(TAppForm& form) {
-    cli::LoadSettings settings;
+layout::LoadSettings LoadSettingsOf(TAppForm& form) {
+    layout::LoadSettings settings;
     settings.apply = form.applySettings();
     settings.findByProgram = ui::IsMenuChecked(form.MainMenu(), ids::FindWindowsbyProgram1);
     settings.watchMs = WatchSecondsSetting(form.Settings().store()) * 1000;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/settings.h"
-#include "cli/layout_load.h"
+#include "layout/layout_load.h"
 #include "core/ini_store.h"
 
 #include <algorithm>
@@ -20,8 +20,8 @@ inline bool FindByProgramSetting(const core::IniStore& store) {
 
 inline int WatchSecondsSetting(const core::IniStore& store) {
     const std::int32_t seconds =
-        store.ReadInteger(kSettingsSection, kWatchSecondsKey, cli::kDefaultWatchSeconds);
-    return std::clamp<std::int32_t>(seconds, 0, cli::kMaxWatchSeconds);
+        store.ReadInteger(kSettingsSection, kWatchSecondsKey, layout::kDefaultWatchSeconds);
+    return std::clamp<std::int32_t>(seconds, 0, layout::kMaxWatchSeconds);
 }
 
 } // namespace app

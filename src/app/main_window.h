@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/commands.h"
-#include "app/layout_watch.h"
+#include "layout/layout_watch_win32.h"
 #include "app/main_window_ids.h"
 #include "app/settings.h"
 #include "app/window_rows.h"
@@ -142,7 +142,7 @@ public:
     void AutoLoadatStartup1Click();
     std::wstring MemoryFile() const { return dataFolder_ + L"memory.csv"; }
     // The lines of the last layout load and the watch of their started programs.
-    LayoutWatch& layoutWatch() { return layoutWatch_; }
+    layout::LayoutWatch& layoutWatch() { return layoutWatch_; }
     std::wstring RunKeyPath() const;
 
     const std::wstring& DataFolder() const { return dataFolder_; }
@@ -237,7 +237,7 @@ private:
     ui::Timer timerGetProcessInfo_;
     ui::Timer timerAutoRefresh_;
     ui::Timer timerLock_;
-    LayoutWatch layoutWatch_{ids::TimerLayoutWatch};
+    layout::LayoutWatch layoutWatch_{ids::TimerLayoutWatch};
 };
 
 // The program's title before the main window exists.

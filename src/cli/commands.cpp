@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "cli/layout_load.h"
+#include "layout/layout_load.h"
 #include "core/text.h"
 #include "inventory/geometry.h"
 #include "placement/apply.h"
@@ -24,11 +24,6 @@ void WriteUsage(Output& output) {
     }
 }
 
-std::u16string_view FileNameOf(std::u16string_view path) {
-    const auto slash = path.find_last_of(u"\\/");
-    return slash == path.npos ? path : path.substr(slash + 1);
-}
-
 placement::ApplySettings SettingsFor(const Arguments& arguments, const CommandDefaults& defaults) {
     placement::ApplySettings settings;
     settings.resizeForcibly = arguments.forcibly.value_or(defaults.resizeForcibly);
@@ -49,11 +44,11 @@ int List(const Arguments& arguments, CommandContext& context) {
 }
 
 int Apply(const Arguments& arguments, CommandContext& context) {
-    std::vector<ListedWindow> targets;
-    for (ListedWindow& w : context.windows.ListWindows()) {
+    std::vector<layout::ListedWindow> targets;
+    for (layout::ListedWindow& w : context.windows.ListWindows()) {
         if (arguments.title && w.title != *arguments.title)
             continue;
-        if (arguments.exe && !SameExecutable(w.exePath, *arguments.exe))
+        if (arguments.exe && !layout::SameExecutable(w.exePath, *arguments.exe))
             continue;
         targets.push_back(std::move(w));
     }
@@ -66,9 +61,10 @@ int Apply(const Arguments& arguments, CommandContext& context) {
     settings.runMissingApplication = false;
     inventory::WindowGeometry current;
     int placed = 0;
-    for (const ListedWindow& w : targets) {
+    for (const layout::ListedWindow& w : targets) {
         if (context.windows.RefusesPlacement(w.handle)) {
-            WriteLine(context.err, OutcomeText(LineOutcome::Refused) + u": " + w.title);
+            WriteLine(context.err,
+                      layout::OutcomeText(layout::LineOutcome::Refused) + u": " + w.title);
             continue;
         }
         // A number left out keeps the window's own, read now. A minimised window's own is its
@@ -101,20 +97,20 @@ int Apply(const Arguments& arguments, CommandContext& context) {
 int Load(const Arguments& arguments, CommandContext& context) {
     const std::vector<layout::LayoutRecord> records = context.files.Read(arguments.file);
     inventory::WindowGeometry current;
-    LoadSettings settings;
+    layout::LoadSettings settings;
     settings.apply = SettingsFor(arguments, context.defaults);
     settings.findByProgram = arguments.findByProgram.value_or(context.defaults.findByProgram);
     settings.watchMs = context.defaults.watchMs;
-    const std::vector<LineReport> lines = LoadLayoutAndWait(
+    const std::vector<layout::LineReport> lines = layout::LoadLayoutAndWait(
         context.desktop, context.windows, current, settings, records, context.nowMs);
     bool anyLine = false, anyPlaced = false;
-    for (const LineReport& line : lines) {
-        if (line.outcome == LineOutcome::Skipped)
+    for (const layout::LineReport& line : lines) {
+        if (line.outcome == layout::LineOutcome::Skipped)
             continue;
         anyLine = true;
-        anyPlaced = anyPlaced || IsPlaced(line.outcome);
+        anyPlaced = anyPlaced || layout::IsPlaced(line.outcome);
         std::u16string text = core::IntToText(static_cast<std::int64_t>(line.line)) + u": " +
-                              OutcomeText(line.outcome) + u": " + line.title;
+                              layout::OutcomeText(line.outcome) + u": " + line.title;
         if (!line.found.empty())
             text += u" (found: " + line.found + u")";
         WriteLine(context.out, text);
@@ -129,10 +125,11 @@ int Save(const Arguments& arguments, CommandContext& context) {
 
 } // namespace
 
-std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop, WindowSource& windows) {
+std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop,
+                                           layout::WindowSource& windows) {
     std::vector<layout::LayoutRecord> rows;
     inventory::WindowGeometry current;
-    for (const ListedWindow& w : windows.ListWindows()) {
+    for (const layout::ListedWindow& w : windows.ListWindows()) {
         layout::LayoutRecord row{w.title, w.exePath, u"0", u"0", u"0", u"0"};
         // As the list's geometry pass: a window gone meanwhile keeps "0".
         if (inventory::PozisyonHesaplaV2(desktop, current, w.handle, w.title)) {
@@ -144,14 +141,6 @@ std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop, WindowSo
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-bool SameExecutable(std::u16string_view exePath, std::u16string_view wanted) {
-    if (wanted.empty())
-        return false;
-    if (wanted.find_first_of(u"\\/") == wanted.npos)
-        return core::EqualsIgnoringCase(FileNameOf(exePath), wanted);
-    return core::EqualsIgnoringCase(exePath, wanted);
 }
 
 int RunCommand(const Arguments& arguments, CommandContext& context) {

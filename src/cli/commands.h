@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cli/arguments.h"
-#include "cli/window_source.h"
+#include "layout/window_source.h"
 #include "inventory/desktop.h"
 #include "layout/layout_csv.h"
 
@@ -55,7 +55,7 @@ struct CommandDefaults {
 
 struct CommandContext {
     inventory::Desktop& desktop;
-    WindowSource& windows;
+    layout::WindowSource& windows;
     LayoutFiles& files;
     Output& out;
     Output& err;
@@ -65,11 +65,8 @@ struct CommandContext {
 };
 
 // The rows the window list would show, measured now, as layout records.
-std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop, WindowSource& windows);
-
-// Whether a window's executable is the one named: letter case ignored, and by file name alone
-// when `wanted` holds no folder.
-bool SameExecutable(std::u16string_view exePath, std::u16string_view wanted);
+std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop,
+                                           layout::WindowSource& windows);
 
 // Runs parsed arguments; returns the exit code.
 int RunCommand(const Arguments& arguments, CommandContext& context);

@@ -2,7 +2,7 @@
 // handle order, with the executable the test gave it.
 #pragma once
 
-#include "cli/window_source.h"
+#include "layout/window_source.h"
 #include "core/text.h"
 #include "fake/fake_desktop.h"
 
@@ -10,7 +10,7 @@
 
 namespace fake {
 
-class FakeWindowSource final : public cli::WindowSource {
+class FakeWindowSource final : public layout::WindowSource {
 public:
     explicit FakeWindowSource(FakeDesktop& desktop) : desktop_(desktop) {}
 
@@ -18,9 +18,9 @@ public:
     std::set<WindowHandle> refused;
     int listCount = 0;
 
-    std::vector<cli::ListedWindow> ListWindows() override {
+    std::vector<layout::ListedWindow> ListWindows() override {
         ++listCount;
-        std::vector<cli::ListedWindow> listed;
+        std::vector<layout::ListedWindow> listed;
         for (WindowHandle handle : desktop_.Handles()) {
             const FakeWindow& w = desktop_.Get(handle);
             if (!core::Trim(w.title).empty())

@@ -1,6 +1,6 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/layout_load.h"
+#include "layout/layout_load.h"
 #include "core/text.h"
 #include "fake/fake_desktop.h"
 #include "fake/fake_window_source.h"
@@ -13,12 +13,12 @@ namespace {
 
 using cli::Arguments;
 using cli::CommandKind;
-using cli::LineOutcome;
 using fake::Borders;
 using fake::FakeDesktop;
 using fake::FakeWindowSource;
 using inventory::Rect;
 using layout::LayoutRecord;
+using layout::LineOutcome;
 
 std::vector<std::u16string> Args(std::initializer_list<const char16_t*> list) {
     return {list.begin(), list.end()};
@@ -312,14 +312,14 @@ TEST_F(CommandFixture, ApplySaysWhenAWindowClosesBeforeItIsPlaced) {
     const auto brief = Add(u"Brief", u"brief.exe", {0, 0, 100, 100});
     // Another program's window of that title, which --exe does not choose.
     const auto other = Add(u"Brief", u"other.exe", {30, 30, 130, 130});
-    struct ClosingSource final : cli::WindowSource {
+    struct ClosingSource final : layout::WindowSource {
         FakeWindowSource& listed;
         FakeDesktop& desktop;
         inventory::WindowHandle closes;
         ClosingSource(FakeWindowSource& l, FakeDesktop& d, inventory::WindowHandle c)
             : listed(l), desktop(d), closes(c) {}
-        std::vector<cli::ListedWindow> ListWindows() override {
-            std::vector<cli::ListedWindow> windows = listed.ListWindows();
+        std::vector<layout::ListedWindow> ListWindows() override {
+            std::vector<layout::ListedWindow> windows = listed.ListWindows();
             desktop.Close(closes);
             return windows;
         }

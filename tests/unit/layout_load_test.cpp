@@ -1,5 +1,5 @@
-#include "cli/layout_load.h"
-#include "cli/title_likeness.h"
+#include "layout/layout_load.h"
+#include "layout/title_likeness.h"
 #include "core/text.h"
 #include "fake/fake_desktop.h"
 #include "fake/fake_window_source.h"
@@ -12,13 +12,13 @@
 
 namespace {
 
-using cli::LineOutcome;
-using cli::LineReport;
 using fake::FakeDesktop;
 using fake::FakeWindowSource;
 using inventory::Rect;
 using inventory::WindowHandle;
 using layout::LayoutRecord;
+using layout::LineOutcome;
+using layout::LineReport;
 
 TEST(TitleLikeness, MeasuresCharactersInOrderLetterCaseIgnored) {
     struct Case {
@@ -36,12 +36,12 @@ TEST(TitleLikeness, MeasuresCharactersInOrderLetterCaseIgnored) {
         {u"Settings", u"Report 1 - Editor", 6.0 / 25},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(cli::TitleLikeness(c.a, c.b), c.expected) << core::EncodeUtf8(c.a);
-        EXPECT_DOUBLE_EQ(cli::TitleLikeness(c.b, c.a), c.expected) << "symmetric";
+        EXPECT_DOUBLE_EQ(layout::TitleLikeness(c.a, c.b), c.expected) << core::EncodeUtf8(c.a);
+        EXPECT_DOUBLE_EQ(layout::TitleLikeness(c.b, c.a), c.expected) << "symmetric";
     }
     // Only the first characters count: titles that differ beyond them are alike.
-    const std::u16string head(cli::kLikenessChars, u'x');
-    EXPECT_DOUBLE_EQ(cli::TitleLikeness(head + u"aaaa", head + u"bbbbbbbb"), 1.0);
+    const std::u16string head(layout::kLikenessChars, u'x');
+    EXPECT_DOUBLE_EQ(layout::TitleLikeness(head + u"aaaa", head + u"bbbbbbbb"), 1.0);
 }
 
 constexpr Rect kSaved{10, 20, 310, 220}; // where every line of these layouts puts its window
@@ -57,7 +57,7 @@ struct Load {
     FakeDesktop desktop;
     FakeWindowSource windows{desktop};
     inventory::WindowGeometry current;
-    cli::LoadSettings settings;
+    layout::LoadSettings settings;
     std::map<std::u16string, WindowHandle> named;
     std::vector<int> placedAtMs; // waited time of each placement, in order
 
@@ -73,14 +73,14 @@ struct Load {
         return desktop.Get(named.at(title)).rect == kSaved;
     }
     std::vector<LineReport> Run(const std::vector<LayoutRecord>& records,
-                                cli::LayoutLoad** keep = nullptr) {
-        cli::LayoutLoad load(desktop, windows, current, settings,
-                             [this] { return static_cast<std::int64_t>(desktop.waitedMs()); });
+                                layout::LayoutLoad** keep = nullptr) {
+        layout::LayoutLoad load(desktop, windows, current, settings,
+                                [this] { return static_cast<std::int64_t>(desktop.waitedMs()); });
         if (keep)
             *keep = &load;
         EXPECT_TRUE(load.Run(records));
         while (load.Watching()) {
-            desktop.Wait(cli::LayoutLoad::kTickMs);
+            desktop.Wait(layout::LayoutLoad::kTickMs);
             EXPECT_TRUE(load.Tick());
         }
         return load.Lines();
@@ -252,7 +252,7 @@ TEST(LayoutLoad, AProgramThatCannotBeStartedIsSaidSoAndNotWaitedFor) {
         load.Run({Line(u"Gone", u"C:\\Apps\\gone.exe"), Line(u"Here", kEd)});
     EXPECT_EQ(Outcomes(lines),
               (std::vector<LineOutcome>{LineOutcome::NotStarted, LineOutcome::PlacedByTitle}));
-    EXPECT_EQ(cli::OutcomeText(lines[0].outcome), u"could not be started");
+    EXPECT_EQ(layout::OutcomeText(lines[0].outcome), u"could not be started");
     EXPECT_LT(load.desktop.waitedMs(), load.settings.watchMs) << "no watch for it";
 }
 
@@ -276,7 +276,7 @@ TEST(LayoutLoad, PlacesALateWindowTwiceWhenItAppears) {
     EXPECT_EQ(placements[1].window, late);
     EXPECT_EQ(placements[2].window, late);
     EXPECT_GE(load.desktop.waitedMs(), 3000);
-    EXPECT_LT(load.desktop.waitedMs(), 3000 + 2 * cli::LayoutLoad::kTickMs);
+    EXPECT_LT(load.desktop.waitedMs(), 3000 + 2 * layout::LayoutLoad::kTickMs);
 }
 
 // Two lines of one program and title start it twice, and each takes one of the two windows.
@@ -310,7 +310,7 @@ TEST(LayoutLoad, AWindowThatNeverAppearsEndsTheWatchAtItsTime) {
                                                          LineOutcome::PlacedByTitle}));
     // 15 s and not much more; each program started once.
     EXPECT_GE(load.desktop.waitedMs(), 15000);
-    EXPECT_LE(load.desktop.waitedMs(), 15000 + cli::LayoutLoad::kTickMs);
+    EXPECT_LE(load.desktop.waitedMs(), 15000 + layout::LayoutLoad::kTickMs);
     EXPECT_EQ(load.desktop.started().size(), 2u);
     EXPECT_EQ(load.desktop.Get(load.desktop.FindWindowByTitle(u"Soon")).rect, kSaved);
 }
@@ -335,8 +335,8 @@ TEST(LayoutLoad, AStartedProgramWithANewTitleIsFoundByProgram) {
 TEST(LayoutLoad, EndingTheWatchPlacesNothingMore) {
     Load load;
     load.desktop.RegisterProgram(u"C:\\Apps\\late.exe", u"Late", kElsewhere, 3000);
-    cli::LayoutLoad first(load.desktop, load.windows, load.current, load.settings,
-                          [&] { return static_cast<std::int64_t>(load.desktop.waitedMs()); });
+    layout::LayoutLoad first(load.desktop, load.windows, load.current, load.settings,
+                             [&] { return static_cast<std::int64_t>(load.desktop.waitedMs()); });
     ASSERT_TRUE(first.Run({Line(u"Late", u"C:\\Apps\\late.exe")}));
     EXPECT_TRUE(first.Watching());
     EXPECT_EQ(first.Lines()[0].outcome, LineOutcome::Watching);
@@ -368,7 +368,7 @@ TEST(LayoutLoad, StopsWhenTheProgramCloses) {
     load.desktop.Minimize(load.named.at(u"A"));
     load.Add(u"B");
     load.desktop.Close();
-    cli::LayoutLoad l(load.desktop, load.windows, load.current, load.settings, [] { return 0; });
+    layout::LayoutLoad l(load.desktop, load.windows, load.current, load.settings, [] { return 0; });
     EXPECT_FALSE(l.Run({Line(u"A", kEd), Line(u"B", kEd)}));
     EXPECT_FALSE(load.IsPlaced(u"B"));
 }

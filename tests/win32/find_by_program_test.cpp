@@ -107,7 +107,7 @@ TEST(FindByProgram, AWindowShownLateIsPlacedWhileTheProgramAnswers) {
     EXPECT_TRUE(WaitUntil([&] { return !form->layoutWatch().Watching(); }, 5000));
     EXPECT_TRUE(IsAt(window, 60, 70, 330, 220));
     ASSERT_EQ(form->layoutWatch().Lines().size(), 1u);
-    EXPECT_EQ(form->layoutWatch().Lines()[0].outcome, cli::LineOutcome::PlacedAfterWaiting);
+    EXPECT_EQ(form->layoutWatch().Lines()[0].outcome, layout::LineOutcome::PlacedAfterWaiting);
     testing_support::EndProcessOf(window);
 }
 

@@ -1,9 +1,9 @@
 // The real desktop's listed windows behind the WindowSource port.
 #pragma once
 
-#include "cli/window_source.h"
+#include "layout/window_source.h"
 
-namespace cli {
+namespace layout {
 
 class Win32WindowSource final : public WindowSource {
 public:
@@ -11,4 +11,4 @@ public:
     bool RefusesPlacement(inventory::WindowHandle window) override;
 };
 
-} // namespace cli
+} // namespace layout

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace cli {
+namespace layout {
 
 // 2 * L / (length of a + length of b), where L is the length of the longest common subsequence
 // of the two titles with ASCII letters folded to one case: 1 for equal titles, 0 for titles
@@ -19,4 +19,4 @@ inline constexpr std::size_t kLikenessChars = 256;
 // order. Below it a window of the same program is taken for a different document.
 inline constexpr double kMinLikeness = 0.5;
 
-} // namespace cli
+} // namespace layout

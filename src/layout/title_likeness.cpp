@@ -1,9 +1,9 @@
-#include "cli/title_likeness.h"
+#include "layout/title_likeness.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace cli {
+namespace layout {
 
 namespace {
 
@@ -29,4 +29,4 @@ double TitleLikeness(std::u16string_view a, std::u16string_view b) {
     return 2.0 * previous[b.size()] / static_cast<double>(a.size() + b.size());
 }
 
-} // namespace cli
+} // namespace layout

@@ -2,18 +2,18 @@
 // programs were started are watched from a timer, so the window answers while they appear.
 #pragma once
 
-#include "cli/layout_load.h"
-#include "cli/window_source_win32.h"
+#include "layout/layout_load.h"
+#include "layout/window_source_win32.h"
 #include "ui/controls.h"
 
 #include <memory>
 #include <vector>
 
-namespace app {
+namespace layout {
 
 class LayoutWatch {
 public:
-    explicit LayoutWatch(UINT_PTR timerId) : timer_(timerId, cli::LayoutLoad::kTickMs) {}
+    explicit LayoutWatch(UINT_PTR timerId) : timer_(timerId, layout::LayoutLoad::kTickMs) {}
     LayoutWatch(const LayoutWatch&) = delete;
     LayoutWatch& operator=(const LayoutWatch&) = delete;
 
@@ -21,23 +21,24 @@ public:
 
     // Ends the watch of an earlier load, then loads the records.
     void Load(inventory::Desktop& desktop, inventory::WindowGeometry& current,
-              const cli::LoadSettings& settings, const std::vector<layout::LayoutRecord>& records);
+              const layout::LoadSettings& settings,
+              const std::vector<layout::LayoutRecord>& records);
     // The timer's tick.
     void Tick();
     // Nothing more is placed (a second load, or Exit).
     void End();
     bool Watching() const { return load_ != nullptr && load_->Watching(); }
     // The outcomes of the last load so far; empty before the first.
-    std::vector<cli::LineReport> Lines() const;
+    std::vector<layout::LineReport> Lines() const;
 
 private:
-    cli::Win32WindowSource windows_;
+    layout::Win32WindowSource windows_;
     // Shared with a tick or a load in progress: a nested second load may replace it while the
     // first still runs further up the stack.
-    std::shared_ptr<cli::LayoutLoad> load_;
-    std::shared_ptr<cli::LayoutLoad> last_;
+    std::shared_ptr<layout::LayoutLoad> load_;
+    std::shared_ptr<layout::LayoutLoad> last_;
     ui::Timer timer_;
     bool inTick_ = false;
 };
 
-} // namespace app
+} // namespace layout

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace layout {
 
 struct ListedWindow {
     std::u16string title;   // exactly as the window reports it
@@ -26,4 +26,4 @@ public:
     virtual bool RefusesPlacement(inventory::WindowHandle window) = 0;
 };
 
-} // namespace cli
+} // namespace layout

@@ -1,10 +1,9 @@
-#include "cli/layout_load.h"
+#include "layout/layout_load.h"
 
-#include "cli/commands.h"
-#include "cli/title_likeness.h"
+#include "layout/title_likeness.h"
 #include "core/text.h"
 
-namespace cli {
+namespace layout {
 
 namespace {
 
@@ -26,11 +25,24 @@ bool SameTitle(std::u16string_view a, std::u16string_view b) {
     return a.size() == b.size() && FoldedTitle(a) == FoldedTitle(b);
 }
 
+std::u16string_view FileNameOf(std::u16string_view path) {
+    const auto slash = path.find_last_of(u"\\/");
+    return slash == path.npos ? path : path.substr(slash + 1);
+}
+
 placement::GeometryText GeometryOf(const layout::LayoutRecord& r) {
     return {r.left, r.top, r.width, r.height};
 }
 
 } // namespace
+
+bool SameExecutable(std::u16string_view exePath, std::u16string_view wanted) {
+    if (wanted.empty())
+        return false;
+    if (wanted.find_first_of(u"\\/") == wanted.npos)
+        return core::EqualsIgnoringCase(FileNameOf(exePath), wanted);
+    return core::EqualsIgnoringCase(exePath, wanted);
+}
 
 std::u16string OutcomeText(LineOutcome outcome) {
     switch (outcome) {
@@ -279,4 +291,4 @@ std::vector<LineReport> LoadLayoutAndWait(inventory::Desktop& desktop, WindowSou
     return load.Lines();
 }
 
-} // namespace cli
+} // namespace layout

@@ -1,16 +1,16 @@
-#include "app/layout_watch.h"
+#include "layout/layout_watch_win32.h"
 
 #include "core/scope.h"
 
 #include <windows.h>
 
-namespace app {
+namespace layout {
 
 void LayoutWatch::Load(inventory::Desktop& desktop, inventory::WindowGeometry& current,
-                       const cli::LoadSettings& settings,
+                       const layout::LoadSettings& settings,
                        const std::vector<layout::LayoutRecord>& records) {
     End();
-    auto load = std::make_shared<cli::LayoutLoad>(desktop, windows_, current, settings, [] {
+    auto load = std::make_shared<layout::LayoutLoad>(desktop, windows_, current, settings, [] {
         return static_cast<std::int64_t>(::GetTickCount64());
     });
     load_ = load;
@@ -29,7 +29,7 @@ void LayoutWatch::Tick() {
     const core::ReentryGuard once(inTick_);
     if (!once.entered())
         return;
-    const std::shared_ptr<cli::LayoutLoad> load = load_;
+    const std::shared_ptr<layout::LayoutLoad> load = load_;
     const bool going = load != nullptr && load->Tick();
     if (load_ == load && (!going || !load->Watching()))
         End();
@@ -42,8 +42,8 @@ void LayoutWatch::End() {
     load_.reset();
 }
 
-std::vector<cli::LineReport> LayoutWatch::Lines() const {
-    return last_ != nullptr ? last_->Lines() : std::vector<cli::LineReport>();
+std::vector<layout::LineReport> LayoutWatch::Lines() const {
+    return last_ != nullptr ? last_->Lines() : std::vector<layout::LineReport>();
 }
 
-} // namespace app
+} // namespace layout

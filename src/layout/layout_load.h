@@ -21,7 +21,7 @@
 //    the watch time has passed. Watching never holds up the later lines.
 #pragma once
 
-#include "cli/window_source.h"
+#include "layout/window_source.h"
 #include "inventory/desktop.h"
 #include "inventory/geometry.h"
 #include "layout/layout_csv.h"
@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace layout {
 
 enum class LineOutcome {
     Skipped,            // the line has no title
@@ -49,6 +49,10 @@ enum class LineOutcome {
     NotFound,           // no window, and its program was not started
     Refused,            // the system does not let us move the window (higher rights)
 };
+
+// Whether a window's executable is the one named: letter case ignored, and by file name alone
+// when `wanted` holds no folder.
+bool SameExecutable(std::u16string_view exePath, std::u16string_view wanted);
 
 // The words the command line reports an outcome with.
 std::u16string OutcomeText(LineOutcome outcome);
@@ -133,4 +137,4 @@ std::vector<LineReport> LoadLayoutAndWait(inventory::Desktop& desktop, WindowSou
                                           const std::function<std::int64_t()>& nowMs,
                                           bool* closing = nullptr);
 
-} // namespace cli
+} // namespace layout

@@ -1,4 +1,4 @@
-#include "cli/window_source_win32.h"
+#include "layout/window_source_win32.h"
 
 #include "inventory/window_filter.h"
 
@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-namespace cli {
+namespace layout {
 
 namespace {
 
@@ -58,4 +58,4 @@ bool Win32WindowSource::RefusesPlacement(inventory::WindowHandle window) {
     return theirs && ours && *theirs > *ours;
 }
 
-} // namespace cli
+} // namespace layout
