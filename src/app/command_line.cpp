@@ -21,9 +21,6 @@ namespace app {
 
 namespace {
 
-// Far more than any settings file; a larger one is not ours.
-constexpr std::size_t kMaxSettingsBytes = 1 << 20;
-
 // One of the standard handles. A program without a console of its own (panewright.exe started
 // from a console) writes to its parent's console; output redirected to a file or a pipe goes
 // there as it is.
@@ -81,10 +78,6 @@ private:
     bool console_ = false;
 };
 
-std::u16string ReadSetting(const core::IniStore& store, std::u16string_view key) {
-    return store.ReadString(kSettingsSection, key, u"");
-}
-
 } // namespace
 
 bool IsCommandLine(const std::vector<std::wstring>& arguments) {
@@ -94,30 +87,19 @@ bool IsCommandLine(const std::vector<std::wstring>& arguments) {
     return cli::NamesCommand(wide);
 }
 
-cli::CommandDefaults ReadCommandDefaults(const std::wstring& exePath) {
-    cli::CommandDefaults defaults;
+cli::CommandDefaults ReadCommandDefaults(const std::wstring& exePath,
+                                         const std::wstring& appDataFolder) {
     try {
-        // The window's rule for the data folder, without creating any folder.
-        const std::wstring exeFolder = win32::FolderOf(exePath);
-        std::wstring folder = exeFolder;
-        if (!IsFolderWritable(exeFolder)) {
-            const ProgramIdentity identity = ReadIdentity(exePath);
-            folder = RoamingAppDataFolder() + L"\\" + identity.CompanyName + L"\\" +
-                     identity.ProductName + L"\\";
-        }
-        const auto store = core::IniStore::Parse(
-            win32::ReadWholeFile(folder + L"settings.ini", kMaxSettingsBytes));
-        if (!store)
-            return defaults;
-        // The same exact texts as the window's check marks.
-        defaults.runMissingApplication = ReadSetting(*store, u"RunMissingApplication") == u"ON";
-        defaults.resizeForcibly = ReadSetting(*store, u"ResizeForcibly") != u"OFF";
-        defaults.findByProgram = FindByProgramSetting(*store);
-        defaults.watchMs = WatchSecondsSetting(*store) * 1000;
+        // Read, never written: no folder is created and an undecodable file is left as it is.
+        const std::wstring folder =
+            ProgramDataFolder(exePath, appDataFolder, FolderCreation::DoNotCreate);
+        if (const auto store = core::IniStore::Parse(
+                win32::ReadWholeFile(folder + kSettingsFileName, kMaxSettingsBytes)))
+            return CommandDefaultsFrom(*store);
     } catch (const std::exception&) {
         // No settings file, or one we cannot read: the built-in defaults, as the window starts.
     }
-    return defaults;
+    return CommandDefaultsFrom({});
 }
 
 int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstring& exePath) {
@@ -140,7 +122,7 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstrin
     cli::CommandContext context{
         desktop, windows,
         files,   out,
-        err,     ReadCommandDefaults(exePath),
+        err,     ReadCommandDefaults(exePath, {}),
         version, [] { return static_cast<std::int64_t>(::GetTickCount64()); }};
     std::vector<std::u16string> wide;
     for (const std::wstring& a : arguments)

@@ -34,6 +34,14 @@ void RunTool(TAppForm& f, tools::WindowCommand command) {
     command(f.hwnd(), SelectedToolRows(f), f.desktop(), shell);
 }
 
+// A menu item that shows a toggle of the settings and turns it over.
+template <const ToggleSetting& kSetting>
+constexpr Command ToggleRow(UINT id, Place place, const wchar_t* caption) {
+    return {id,      place,    caption, 0,
+            0,       0,        0,       [](TAppForm& f) { f.SettingToggleClick(kSetting); },
+            nullptr, &kSetting};
+}
+
 // Every command, in menu order within its place; rows with id 0 are separators.
 constexpr UINT kSep = 0;
 constexpr BYTE kCtrl = FCONTROL;
@@ -48,14 +56,14 @@ constexpr Command kCommands[] = {
     // "Advanced"
     {AutoLoadatStartup1, Place::Advanced, L"Auto-Load at Startup", 0, 0, ui::kMenuDisabled, 0,
      [](TAppForm& f) { f.AutoLoadatStartup1Click(); }},
-    {MinimizetoSystemTray1, Place::Advanced, L"Minimize to System Tray", 0, 0, 0, 0,
-     [](TAppForm& f) { f.MinimizetoSystemTray1Click(); }},
-    {ResizeForcibly1, Place::Advanced, L"Resize Forcibly (Bypass Limitations)", 0, 0,
-     ui::kMenuChecked, 0, [](TAppForm& f) { f.ResizeForcibly1Click(); }},
-    {RunMissingApplication1, Place::Advanced, L"Run Missing Application", 0, 0, 0, 0,
-     [](TAppForm& f) { f.RunMissingApplication1Click(); }},
-    {FindWindowsbyProgram1, Place::Advanced, L"Find Windows by Program", 0, 0, ui::kMenuChecked, 0,
-     [](TAppForm& f) { f.FindWindowsbyProgram1Click(); }},
+    ToggleRow<setting::MinimizeToSystemTray>(MinimizetoSystemTray1, Place::Advanced,
+                                             L"Minimize to System Tray"),
+    ToggleRow<setting::ResizeForcibly>(ResizeForcibly1, Place::Advanced,
+                                       L"Resize Forcibly (Bypass Limitations)"),
+    ToggleRow<setting::RunMissingApplication>(RunMissingApplication1, Place::Advanced,
+                                              L"Run Missing Application"),
+    ToggleRow<setting::FindByProgram>(FindWindowsbyProgram1, Place::Advanced,
+                                      L"Find Windows by Program"),
     {kSep, Place::Advanced, nullptr, 0, 0, 0, 0, nullptr},
     {Clear1, Place::Advanced, L"Clear Memory", kCtrl, '0', ui::kMenuDisabled, 0,
      [](TAppForm& f) { f.Clear1Click(); }},
@@ -171,6 +179,12 @@ HACCEL CreateAccelerators() {
             table.push_back(
                 {static_cast<BYTE>(c.keyFlags | FVIRTKEY), c.key, static_cast<WORD>(c.id)});
     return ::CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
+}
+
+void ShowToggles(HMENU bar, const core::IniStore& settings) {
+    for (const Command& c : kCommands)
+        if (c.toggle)
+            ui::SetMenuChecked(bar, c.id, ReadSetting(settings, *c.toggle));
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 // built from the table, so a new command is one row.
 #pragma once
 
+#include "app/settings_model.h"
 #include "win32/handle.h"
 
 #include <windows.h>
@@ -27,6 +28,8 @@ struct Command {
     // shortcut too); a command with no menu item always runs. A button's command runs on its
     // click only.
     bool (*enabled)(const TAppForm& form) = nullptr;
+    // The on/off setting the item's check mark shows and its click turns over; null for none.
+    const ToggleSetting* toggle = nullptr;
 };
 
 // The command behind a menu item, shortcut or button.
@@ -40,5 +43,7 @@ struct MainMenus {
 // The menu bar, the list's context menu and the drop-down of "Apply", pictures at `dpi`.
 MainMenus BuildMenus(UINT dpi);
 HACCEL CreateAccelerators();
+// Sets the check mark of every toggle's menu item to the setting's value in `settings`.
+void ShowToggles(HMENU bar, const core::IniStore& settings);
 
 } // namespace app

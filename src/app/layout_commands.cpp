@@ -41,16 +41,6 @@ std::wstring AskLayoutFile(HWND owner, bool save) {
     return ::GetOpenFileNameW(&ofn) ? std::wstring(file) : std::wstring();
 }
 
-// The toggle's check mark, and how long a started program's window is waited for (a setting of
-// the file alone).
-layout::LoadSettings LoadSettingsOf(TAppForm& form) {
-    layout::LoadSettings settings;
-    settings.apply = form.applySettings();
-    settings.findByProgram = ui::IsMenuChecked(form.MainMenu(), ids::FindWindowsbyProgram1);
-    settings.watchMs = WatchSecondsSetting(form.Settings().store()) * 1000;
-    return settings;
-}
-
 } // namespace
 
 std::wstring TAppForm::RunKeyPath() const {
@@ -77,11 +67,7 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
     const std::vector<layout::LayoutRecord> records = cli::ReadLayoutFile(fileName);
     // Nothing is reported per line here; the command line reports what this finds.
-    layoutWatch_.Load(*desktop_, CurrentGeometry, LoadSettingsOf(*this), records);
-}
-
-void TAppForm::FindWindowsbyProgram1Click() {
-    toggleSetting(ids::FindWindowsbyProgram1, kFindByProgramKey);
+    layoutWatch_.Load(*desktop_, CurrentGeometry, LoadSettingsFrom(settingsFile_.store()), records);
 }
 
 void TAppForm::Savetofile1Click() {

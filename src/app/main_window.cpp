@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/layout_settings.h"
 #include "app/main_window_ids.h"
 #include "app/resource.h"
 #include "app/ui_waits.h"
@@ -92,18 +93,10 @@ void TAppForm::FormCreate() {
     Identity() = ReadIdentity(options_.exePath);
     ::SetWindowTextW(hwnd(), Identity().AppTitle.c_str());
 
-    dataFolder_ = SettleDataFolder(win32::FolderOf(options_.exePath), RoamingAppDataFolder(),
-                                   Identity().CompanyName, Identity().ProductName);
-    settingsFile_.Open(dataFolder_ + L"settings.ini");
-    // Exact, case-sensitive texts: anything but "ON" (or "OFF") keeps the built-in state.
-    if (settingsFile_.ReadString(u"MinimizeToSystemTray") == u"ON")
-        ui::SetMenuChecked(menus_.bar, ids::MinimizetoSystemTray1, true);
-    if (settingsFile_.ReadString(u"RunMissingApplication") == u"ON")
-        ui::SetMenuChecked(menus_.bar, ids::RunMissingApplication1, true);
-    if (settingsFile_.ReadString(u"ResizeForcibly") == u"OFF")
-        ui::SetMenuChecked(menus_.bar, ids::ResizeForcibly1, false);
-    if (settingsFile_.ReadString(u"FindByProgram") == u"OFF")
-        ui::SetMenuChecked(menus_.bar, ids::FindWindowsbyProgram1, false);
+    dataFolder_ =
+        ProgramDataFolder(options_.exePath, options_.appDataFolder, FolderCreation::Create);
+    settingsFile_.Open(dataFolder_ + kSettingsFileName);
+    ShowToggles(menus_.bar, settingsFile_.store());
 
     setAutoLoadChecked();
     if (win32::FileExists(MemoryFile()))
@@ -117,11 +110,11 @@ void TAppForm::FormCreate() {
     layoutWatch_.attach(hwnd());
 
     // Before any other thread starts: the update check reads the language.
-    i18n::InitLanguage(settingsFile_.ReadString(i18n::kLanguageFileKey), options_.exePath, hwnd());
+    i18n::InitLanguage(settingsFile_.Read(setting::LanguageFile), options_.exePath, hwnd());
 }
 
 void TAppForm::SetLanguageFile(const std::wstring& fileName) {
-    settingsFile_.WriteString(i18n::kLanguageFileKey, win32::U16(fileName));
+    settingsFile_.Write(setting::LanguageFile, win32::U16(fileName));
     settingsFile_.UpdateFile();
 }
 
@@ -210,7 +203,7 @@ void TAppForm::Exit1Click() {
 }
 
 void TAppForm::ApplicationEvents1Minimize() {
-    if (!ui::IsMenuChecked(menus_.bar, ids::MinimizetoSystemTray1))
+    if (!settingsFile_.Read(setting::MinimizeToSystemTray))
         return;
     ::ShowWindow(hwnd(), SW_HIDE);
     trayIcon1_.setHint(Identity().AppTitle);
@@ -223,39 +216,24 @@ void TAppForm::TrayIcon1Click() {
     ::SetForegroundWindow(hwnd());
 }
 
-void TAppForm::toggleSetting(UINT id, std::u16string_view key) {
-    const bool checked = !ui::IsMenuChecked(menus_.bar, id);
-    ui::SetMenuChecked(menus_.bar, id, checked);
-    settingsFile_.WriteString(key, checked ? u"ON" : u"OFF");
+void TAppForm::SettingToggleClick(const ToggleSetting& setting) {
+    settingsFile_.Write(setting, !settingsFile_.Read(setting));
+    // The menu shows the new value also when the file cannot be written.
+    ShowToggles(menus_.bar, settingsFile_.store());
     settingsFile_.UpdateFile();
-}
-
-void TAppForm::MinimizetoSystemTray1Click() {
-    toggleSetting(ids::MinimizetoSystemTray1, u"MinimizeToSystemTray");
-}
-
-void TAppForm::RunMissingApplication1Click() {
-    toggleSetting(ids::RunMissingApplication1, u"RunMissingApplication");
-}
-
-void TAppForm::ResizeForcibly1Click() {
-    toggleSetting(ids::ResizeForcibly1, u"ResizeForcibly");
 }
 
 void TAppForm::ResettoDefaults1Click() {
     if (!i18n::ConfirmRestart(hwnd()))
         return;
-    ::DeleteFileW((dataFolder_ + L"settings.ini").c_str());
+    ::DeleteFileW((dataFolder_ + kSettingsFileName).c_str());
     ui::ProcessMessages();
     ::ShellExecuteW(hwnd(), nullptr, options_.exePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     Exit1Click();
 }
 
 placement::ApplySettings TAppForm::applySettings() const {
-    placement::ApplySettings settings;
-    settings.resizeForcibly = ui::IsMenuChecked(menus_.bar, ids::ResizeForcibly1);
-    settings.runMissingApplication = ui::IsMenuChecked(menus_.bar, ids::RunMissingApplication1);
-    return settings;
+    return ApplySettingsFrom(settingsFile_.store());
 }
 
 bool TAppForm::CommandEnabled(UINT id) const {

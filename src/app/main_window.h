@@ -31,6 +31,7 @@ struct AppOptions {
     std::vector<std::wstring> arguments; // command-line arguments after the program's name
     bool quitOnClose = true;             // end the message loop when the window is destroyed
     std::wstring runKeyPath;             // the per-user Run key; empty: the system's
+    std::wstring appDataFolder;          // the application data; empty: the user's roaming one
     services::ServicePorts services;     // the maker's service: WinHTTP and the program's key
 };
 
@@ -88,10 +89,9 @@ public:
     void Exit1Click();
     void ApplicationEvents1Minimize();
     void TrayIcon1Click();
-    void MinimizetoSystemTray1Click();
-    void RunMissingApplication1Click();
-    void FindWindowsbyProgram1Click();
-    void ResizeForcibly1Click();
+    // "Minimize to System Tray", "Run Missing Application", "Resize Forcibly (Bypass
+    // Limitations)", "Find Windows by Program": turns the setting over and writes the file.
+    void SettingToggleClick(const ToggleSetting& setting);
     void ResettoDefaults1Click();
     // Keeps the language file the chooser picked, for the next start.
     void SetLanguageFile(const std::wstring& fileName);
@@ -184,7 +184,6 @@ private:
     void removeSelectedRows();
     // Reads the selected row's window into the fields when they hold another window's numbers.
     void followSelection();
-    void toggleSetting(UINT id, std::u16string_view key);
     void takeLock(bool dimensionsOnly);
     void setMemoryItemsEnabled(bool enabled);
     void setAutoLoadChecked();

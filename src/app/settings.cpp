@@ -1,9 +1,11 @@
 #include "app/settings.h"
 
+#include "app/version_info.h"
 #include "i18n/user_files_win32.h"
 
 #include "win32/error.h"
 #include "win32/file.h"
+#include "win32/module.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -11,9 +13,6 @@
 namespace app {
 
 namespace {
-
-// Far more than any settings file; a larger one is not ours.
-constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
 std::wstring WithBackslash(std::wstring folder) {
     if (folder.empty() || folder.back() != L'\\')
@@ -34,14 +33,31 @@ bool IsFolderWritable(const std::wstring& folder) {
 }
 
 std::wstring SettleDataFolder(const std::wstring& exeFolder, const std::wstring& appDataFolder,
-                              const std::wstring& company, const std::wstring& product) {
+                              const std::function<DataFolderNames()>& names,
+                              FolderCreation creation) {
     if (IsFolderWritable(exeFolder))
         return WithBackslash(exeFolder);
-    const std::wstring companyFolder = WithBackslash(appDataFolder) + company;
-    ::CreateDirectoryW(companyFolder.c_str(), nullptr);
-    const std::wstring productFolder = companyFolder + L"\\" + product;
-    ::CreateDirectoryW(productFolder.c_str(), nullptr);
+    const DataFolderNames named = names();
+    const std::wstring companyFolder = WithBackslash(appDataFolder) + named.company;
+    const std::wstring productFolder = companyFolder + L"\\" + named.product;
+    if (creation == FolderCreation::Create) {
+        ::CreateDirectoryW(companyFolder.c_str(), nullptr);
+        ::CreateDirectoryW(productFolder.c_str(), nullptr);
+    }
     return productFolder + L"\\";
+}
+
+std::wstring ProgramDataFolder(const std::wstring& exePath, std::wstring appDataFolder,
+                               FolderCreation creation) {
+    if (appDataFolder.empty())
+        appDataFolder = RoamingAppDataFolder();
+    return SettleDataFolder(
+        win32::FolderOf(exePath), appDataFolder,
+        [&exePath] {
+            const ProgramIdentity identity = ReadIdentity(exePath);
+            return DataFolderNames{identity.CompanyName, identity.ProductName};
+        },
+        creation);
 }
 
 std::wstring RoamingAppDataFolder() {
@@ -106,14 +122,13 @@ void SettingsFile::UpdateFile() {
 }
 
 placement::PresetSize SettingsPresetStore::Read(int preset) const {
-    const placement::PresetSize fallback = placement::kPresetDefaults[preset - 1];
-    return {settings_.ReadInteger(placement::PresetWidthKey(preset), fallback.width),
-            settings_.ReadInteger(placement::PresetHeightKey(preset), fallback.height)};
+    return settings_.Read(setting::Presets[preset - 1]);
 }
 
 void SettingsPresetStore::Write(int preset, placement::PresetSize size) {
-    settings_.WriteInteger(placement::PresetWidthKey(preset), size.width);
-    settings_.WriteInteger(placement::PresetHeightKey(preset), size.height);
+    const SizeSetting& row = setting::Presets[preset - 1];
+    settings_.Write(row.width, size.width);
+    settings_.Write(row.height, size.height);
     settings_.UpdateFile();
 }
 

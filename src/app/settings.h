@@ -1,10 +1,12 @@
 // The data folder and "settings.ini".
 #pragma once
 
+#include "app/settings_model.h"
 #include "core/ini_store.h"
 #include "core/text.h"
 #include "placement/presets.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,15 +18,34 @@ namespace app {
 // yet) and deleted again at once.
 bool IsFolderWritable(const std::wstring& folder);
 
-// The executable's folder when it is writable, else appData\company\product\ (created when
-// missing). Always ends with a backslash.
+// The company's and the product's folder names under the application data.
+struct DataFolderNames {
+    std::wstring company;
+    std::wstring product;
+};
+
+enum class FolderCreation { Create, DoNotCreate };
+
+// The data folder rule: the executable's folder when it is writable, else
+// appData\company\product\, whose two folders are created when missing with
+// FolderCreation::Create (a failure is ignored: the later writes report it). `names` is asked
+// only when the application data is needed. Always ends with a backslash.
 std::wstring SettleDataFolder(const std::wstring& exeFolder, const std::wstring& appDataFolder,
-                              const std::wstring& company, const std::wstring& product);
+                              const std::function<DataFolderNames()>& names,
+                              FolderCreation creation);
 
 // The user's roaming application-data folder.
 std::wstring RoamingAppDataFolder();
 
-inline constexpr char16_t kSettingsSection[] = u"Settings";
+// The data folder of the program at `exePath`, by the rule above, with `appDataFolder` (empty:
+// the user's roaming one) and the names from the program's version resource. The window and the
+// command line both find their settings here.
+std::wstring ProgramDataFolder(const std::wstring& exePath, std::wstring appDataFolder,
+                               FolderCreation creation);
+
+inline constexpr wchar_t kSettingsFileName[] = L"settings.ini";
+// Far more than any settings file; a larger one is not ours.
+inline constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
 // How reading "settings.ini" at start went.
 enum class SettingsRead {
@@ -79,6 +100,20 @@ public:
     const core::IniStore& store() const { return store_; }
     const std::wstring& path() const { return path_; }
 
+    // A setting of the model (app/settings_model.h), by the rules of its type. A write changes
+    // the store only; UpdateFile puts it on disk.
+    template <class Setting> auto Read(const Setting& setting) const {
+        return ReadSetting(store_, setting);
+    }
+    void Write(const ToggleSetting& setting, bool on) { WriteString(setting.key, SettingText(on)); }
+    void Write(const NumberSetting& setting, std::int32_t value) {
+        WriteInteger(setting.key, value);
+    }
+    void Write(const TextSetting& setting, std::u16string_view value) {
+        WriteString(setting.key, value);
+    }
+
+    // The file's keys as text, for the rows above and the file's own tests.
     std::u16string ReadString(std::u16string_view key,
                               std::u16string_view defaultValue = u"") const {
         return store_.ReadString(kSettingsSection, key, defaultValue);

@@ -17,10 +17,6 @@ inline constexpr char16_t kLanguageFileSuffix[] = u".lang.txt";
 inline constexpr char16_t kLanguageCodesFile[] = u"LanguageCodes.csv";
 inline constexpr char16_t kLanguagesFolderName[] = u"Languages";
 
-// The settings key ("Settings" section of the settings file) that keeps the language chosen
-// in the chooser across the restart; an empty or missing value chooses by the display language.
-inline constexpr char16_t kLanguageFileKey[] = u"LanguageFile";
-
 // What the language start-up needs from the system. Paths use the system's separator "\".
 class LanguageSystem {
 public:

@@ -4,14 +4,6 @@
 
 namespace placement {
 
-std::u16string PresetWidthKey(int preset) {
-    return u"Size" + core::IntToText(preset) + u"Width";
-}
-
-std::u16string PresetHeightKey(int preset) {
-    return u"Size" + core::IntToText(preset) + u"Height";
-}
-
 std::u16string PresetCaption(PresetSize size) {
     return core::IntToText(size.width) + u" x " + core::IntToText(size.height);
 }

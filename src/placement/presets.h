@@ -1,4 +1,4 @@
-// The six preset sizes kept in the settings file.
+// The six preset sizes; the settings file keeps them (their keys and defaults are settings).
 #pragma once
 
 #include <cstdint>
@@ -12,15 +12,6 @@ struct PresetSize {
     std::int32_t width;
     std::int32_t height;
 };
-
-// Defaults of presets 1 to 6, used when a key is missing or holds no integer.
-constexpr PresetSize kPresetDefaults[kPresetCount] = {
-    {1920, 1080}, {1440, 900}, {1366, 768}, {1280, 720}, {1024, 768}, {800, 600},
-};
-
-// "Size<n>Width" and "Size<n>Height" for preset n (1 to 6).
-std::u16string PresetWidthKey(int preset);
-std::u16string PresetHeightKey(int preset);
 
 // "1920 x 1080".
 std::u16string PresetCaption(PresetSize size);

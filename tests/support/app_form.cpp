@@ -37,7 +37,7 @@ std::wstring CopyProgramTo(const std::wstring& folder) {
 
 TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
                         const std::vector<std::wstring>& arguments, const std::wstring& runKeyPath,
-                        const PrepareFolder& prepare) {
+                        const PrepareFolder& prepare, const std::wstring& appDataFolder) {
     TestForm test;
     if (!settingsIni.empty())
         WriteFileBytes(test.dir_.path() + L"settings.ini", settingsIni);
@@ -48,6 +48,7 @@ TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
     options.quitOnClose = false;
     options.arguments = arguments;
     options.runKeyPath = runKeyPath;
+    options.appDataFolder = appDataFolder;
     options.services = {test.service_, kTestUpdateKey};
     test.form_ = std::make_unique<app::TAppForm>(options);
     test.form_->Create();

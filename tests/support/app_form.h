@@ -52,7 +52,7 @@ public:
 
 private:
     friend TestForm CreateTestForm(bool, const std::string&, const std::vector<std::wstring>&,
-                                   const std::wstring&, const PrepareFolder&);
+                                   const std::wstring&, const PrepareFolder&, const std::wstring&);
     TestForm() = default;
     TempDir dir_;
     std::shared_ptr<ScriptedService> service_ = std::make_shared<ScriptedService>();
@@ -66,11 +66,12 @@ inline constexpr wchar_t kTestRunKey[] = L"Software\\PanewrightTests\\Run";
 // ... and the update check's values out of the program's own key.
 inline constexpr wchar_t kTestUpdateKey[] = L"Software\\PanewrightTests\\Update";
 
-// The program's command-line arguments are `arguments`; its Run key is `runKeyPath`.
+// The program's command-line arguments are `arguments`; its Run key is `runKeyPath`; its
+// application data `appDataFolder` (empty: the user's roaming one).
 TestForm CreateTestForm(bool runStart = true, const std::string& settingsIni = "",
                         const std::vector<std::wstring>& arguments = {},
                         const std::wstring& runKeyPath = kTestRunKey,
-                        const PrepareFolder& prepare = {});
+                        const PrepareFolder& prepare = {}, const std::wstring& appDataFolder = {});
 
 // Copies panewright.exe into `folder`; returns the copy's path.
 std::wstring CopyProgramTo(const std::wstring& folder);

@@ -1,3 +1,4 @@
+#include "app/settings_model.h"
 #include "core/dialog_buttons.h"
 #include "fake/fake_desktop.h"
 #include "placement/apply.h"
@@ -305,10 +306,11 @@ TEST(Presets, DefaultCaptionsAndKeys) {
     const char16_t* captions[] = {u"1920 x 1080", u"1440 x 900", u"1366 x 768",
                                   u"1280 x 720",  u"1024 x 768", u"800 x 600"};
     for (int i = 0; i < placement::kPresetCount; ++i)
-        EXPECT_EQ(placement::PresetCaption(placement::kPresetDefaults[i]), captions[i]);
+        EXPECT_EQ(placement::PresetCaption(app::ReadSetting({}, app::setting::Presets[i])),
+                  captions[i]);
     EXPECT_EQ(placement::PresetCaption({-5, 480}), u"-5 x 480");
-    EXPECT_EQ(placement::PresetWidthKey(6), u"Size6Width");
-    EXPECT_EQ(placement::PresetHeightKey(1), u"Size1Height");
+    EXPECT_EQ(app::setting::Presets[5].width.key, u"Size6Width");
+    EXPECT_EQ(app::setting::Presets[0].height.key, u"Size1Height");
 }
 
 TEST(DialogButtons, TakeTheCallersCaptionsInTheFixedOrder) {

@@ -1,4 +1,5 @@
 // The data folder, settings.ini, the toggles, the message dialog and the preset windows.
+#include "app/command_line.h"
 #include "app/main_window_ids.h"
 #include "app/settings.h"
 #include "placement/preset_forms.h"
@@ -36,7 +37,8 @@ bool FolderExists(const std::wstring& path) {
 TEST(DataFolder, IsTheExecutablesFolderWhenWritableElseTheApplicationData) {
     TempDir exe;
     TempDir appData;
-    EXPECT_EQ(app::SettleDataFolder(exe.path(), appData.path(), L"ZELTANA", L"Panewright"),
+    const auto names = [] { return app::DataFolderNames{L"ZELTANA", L"Panewright"}; };
+    EXPECT_EQ(app::SettleDataFolder(exe.path(), appData.path(), names, app::FolderCreation::Create),
               exe.path());
     EXPECT_FALSE(FolderExists(appData.path() + L"ZELTANA"));
     EXPECT_FALSE(win32::FileExists(exe.path() + L"chk.tmp")) << "the probe is deleted at once";
@@ -44,9 +46,37 @@ TEST(DataFolder, IsTheExecutablesFolderWhenWritableElseTheApplicationData) {
     // A folder where the probe cannot be created counts as read-only.
     WriteFileBytes(exe.path() + L"chk.tmp", "in the way");
     EXPECT_FALSE(app::IsFolderWritable(exe.path()));
-    EXPECT_EQ(app::SettleDataFolder(exe.path(), appData.path(), L"ZELTANA", L"Panewright"),
+    EXPECT_EQ(app::SettleDataFolder(exe.path(), appData.path(), names, app::FolderCreation::Create),
               appData.path() + L"ZELTANA\\Panewright\\");
     EXPECT_TRUE(FolderExists(appData.path() + L"ZELTANA\\Panewright"));
+}
+
+// The window and the command line find "settings.ini" by the same rule; the command line only
+// reads it, so it creates no folder.
+TEST(DataFolder, TheWindowAndTheCommandLineFindTheSettingsInTheSameFolder) {
+    const std::string ini = "[Settings]\r\nRunMissingApplication=ON\r\n";
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only program folder" : "writable program folder");
+        TempDir appData;
+        const std::wstring roaming = appData.path() + L"ZELTANA\\Panewright\\";
+        const auto prepare = [&](const std::wstring& folder) {
+            if (readOnly)
+                WriteFileBytes(folder + L"chk.tmp", "in the way");
+            const std::wstring exe = testing_support::CopyProgramTo(folder);
+            EXPECT_FALSE(app::ReadCommandDefaults(exe, appData.path()).runMissingApplication);
+            EXPECT_FALSE(FolderExists(appData.path() + L"ZELTANA"));
+            if (readOnly) {
+                ::CreateDirectoryW((appData.path() + L"ZELTANA").c_str(), nullptr);
+                ::CreateDirectoryW(roaming.c_str(), nullptr);
+            }
+            WriteFileBytes((readOnly ? roaming : folder) + L"settings.ini", ini);
+            EXPECT_TRUE(app::ReadCommandDefaults(exe, appData.path()).runMissingApplication);
+        };
+        auto form =
+            CreateTestForm(false, "", {}, testing_support::kTestRunKey, prepare, appData.path());
+        EXPECT_EQ(form->DataFolder(), readOnly ? roaming : form.folder());
+        EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), app::ids::RunMissingApplication1));
+    }
 }
 
 TEST(Settings, TogglesAreWrittenAtOnceAsOnAndOff) {

@@ -366,7 +366,7 @@ TEST(TranslateForm, TheChosenLanguageOutlivesTheRestart) {
     settings.Open(settingsPath);
     auto options = fixture.options();
     options.setLanguageFile = [&settings](const std::wstring& file) {
-        settings.WriteString(i18n::kLanguageFileKey, win32::U16(file));
+        settings.Write(app::setting::LanguageFile, win32::U16(file));
         settings.UpdateFile();
     };
     TTranslateForm form(std::move(options));
@@ -382,7 +382,7 @@ TEST(TranslateForm, TheChosenLanguageOutlivesTheRestart) {
     next.Open(settingsPath);
     i18n::Win32LanguageSystem system(fixture.dir.path() + L"panewright.exe", nullptr);
     i18n::LanguageState state;
-    i18n::InitLanguage(state, system, next.ReadString(i18n::kLanguageFileKey));
+    i18n::InitLanguage(state, system, next.Read(app::setting::LanguageFile));
     EXPECT_EQ(state.CurrentLanguageName, u"German");
     EXPECT_EQ(i18n::Translate(state, u"OK"), u"Gut");
 
