@@ -11,6 +11,7 @@
 #include "app/window_rows.h"
 #include "inventory/desktop.h"
 #include "inventory/geometry.h"
+#include "inventory/window_events_win32.h"
 #include "placement/apply.h"
 #include "placement/lock.h"
 #include "services/commands_win32.h"
@@ -161,6 +162,9 @@ public:
     std::wstring RowTitle(int row) const;
     inventory::WindowHandle RowHandle(int row) const { return rows_[row].handle; }
     inventory::Desktop& desktop() { return *desktop_; }
+    // What happens to the desktop's top-level windows: the program's one set of window-event
+    // hooks, there while at least one sink listens.
+    inventory::WindowEventHub& windowEvents() { return windowEvents_; }
     // Whether a menu item of ours, or the command behind a shortcut, may run now.
     bool CommandEnabled(UINT id) const;
 
@@ -194,6 +198,7 @@ private:
 
     AppOptions options_;
     std::unique_ptr<inventory::Desktop> desktop_;
+    inventory::Win32WindowEvents windowEvents_;
     std::wstring dataFolder_;
     SettingsFile settingsFile_;
     SettingsPresetStore presets_{settingsFile_};

@@ -21,6 +21,12 @@ constexpr int kMinimizedPosition = -32000;
 } // namespace
 
 WindowHandle FakeDesktop::Add(std::u16string title, Rect rect, Borders borders) {
+    const WindowHandle handle = addQuietly(std::move(title), rect, borders);
+    events.Raise(inventory::WindowEvent::Shown, handle);
+    return handle;
+}
+
+WindowHandle FakeDesktop::addQuietly(std::u16string title, Rect rect, Borders borders) {
     const WindowHandle handle = next_;
     next_ += 0x10;
     FakeWindow window;
@@ -34,19 +40,28 @@ WindowHandle FakeDesktop::Add(std::u16string title, Rect rect, Borders borders) 
 }
 
 WindowHandle FakeDesktop::AddOf(ProcessId process, std::u16string title, Rect rect) {
-    const WindowHandle handle = Add(std::move(title), rect);
+    const WindowHandle handle = addQuietly(std::move(title), rect, {});
     windows_.at(handle).process = process;
+    events.Raise(inventory::WindowEvent::Shown, handle);
     return handle;
 }
 
 void FakeDesktop::Close(WindowHandle window) {
-    windows_.erase(window);
+    if (windows_.erase(window) == 0)
+        return;
     std::erase(order_, window);
+    events.Raise(inventory::WindowEvent::Destroyed, window);
 }
 
 void FakeDesktop::Raise(WindowHandle window) {
     std::erase(order_, window);
     order_.insert(order_.begin(), window);
+    events.Raise(inventory::WindowEvent::Foreground, window);
+}
+
+void FakeDesktop::Move(WindowHandle window, Rect rect) {
+    windows_.at(window).rect = rect;
+    events.Raise(inventory::WindowEvent::MovedOrSized, window);
 }
 
 ProcessId FakeDesktop::StartProcess(std::u16string exePath, ProcessId id) {
@@ -122,10 +137,10 @@ std::vector<WindowHandle> FakeDesktop::Handles() const {
 
 WindowHandle FakeDesktop::Reopen(WindowHandle window) {
     FakeWindow copy = windows_.at(window);
-    windows_.erase(window);
-    std::erase(order_, window);
-    const WindowHandle handle = Add(copy.title, copy.rect, copy.borders);
+    Close(window);
+    const WindowHandle handle = addQuietly(copy.title, copy.rect, copy.borders);
     windows_.at(handle) = copy;
+    events.Raise(inventory::WindowEvent::Shown, handle);
     return handle;
 }
 
@@ -137,6 +152,7 @@ void FakeDesktop::Minimize(WindowHandle window) {
     w.iconic = true;
     w.rect = Rect{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + 160,
                   kMinimizedPosition + 28};
+    events.Raise(inventory::WindowEvent::Minimized, window);
 }
 
 void FakeDesktop::RegisterProgram(std::u16string path, std::u16string title, Rect rect,
@@ -177,6 +193,7 @@ void FakeDesktop::Restore(WindowHandle window) {
     if (w.iconic) {
         w.iconic = false;
         w.rect = w.restoredRect;
+        events.Raise(inventory::WindowEvent::Restored, window);
     }
 }
 
@@ -197,6 +214,7 @@ bool FakeDesktop::SetWindowPos(WindowHandle window, int left, int top, int width
         top = w.rect.top;
     }
     w.rect = Rect{left, top, left + width, top + height};
+    events.Raise(inventory::WindowEvent::MovedOrSized, window);
     return !closing_;
 }
 
@@ -222,15 +240,20 @@ void FakeDesktop::runNested() {
 
 bool FakeDesktop::Wait(int milliseconds) {
     waitedMs_ += std::max(0, milliseconds);
+    // Taken out first: a sink that hears a window appear may start another program.
+    std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->dueMs <= waitedMs_) {
-            const Program p = it->program;
-            const std::u16string exe = it->path;
+            due.push_back(std::move(*it));
             it = pending_.erase(it);
-            Get(Add(p.title, p.rect, p.borders)).exe = exe;
         } else {
             ++it;
         }
+    }
+    for (const Pending& p : due) {
+        const WindowHandle handle = addQuietly(p.program.title, p.program.rect, p.program.borders);
+        Get(handle).exe = p.path;
+        events.Raise(inventory::WindowEvent::Shown, handle);
     }
     if (milliseconds > 0)
         runNested();

@@ -3,10 +3,12 @@
 // minimised windows at -32000, windows that close, reopen or change title, programs whose
 // window appears some time after they start, and ticks that fire inside a wait. It also lists
 // its windows in a stacking order with their processes, as a refresh of the window list reads
-// them, and processes can end and have their ids given to new ones.
+// them, and processes can end and have their ids given to new ones. What happens to its windows
+// is told to the sinks of `events`, as the system's window events would tell it.
 #pragma once
 
 #include "inventory/desktop.h"
+#include "inventory/window_events.h"
 #include "inventory/window_source.h"
 
 #include <cstdint>
@@ -58,6 +60,10 @@ public:
     bool composition = true;
     std::set<std::u16string> unstartable; // paths whose start fails
     bool closesWhilePlacing = false;      // the program begins closing during a placement
+    // Hears Shown (Add, a program's window appearing), Destroyed (Close, EndProcess, Reopen),
+    // MovedOrSized (SetWindowPos, Move), Minimized, Restored and Foreground (Raise). Tests raise
+    // any other event themselves.
+    inventory::WindowEventHub events;
 
     WindowHandle Add(std::u16string title, Rect rect, Borders borders = {});
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }
@@ -68,6 +74,8 @@ public:
     // The same window again under a new handle (an application restarted).
     WindowHandle Reopen(WindowHandle window);
     void Minimize(WindowHandle window);
+    // Moves the window as the system or the user would (no placement is recorded).
+    void Move(WindowHandle window, Rect rect);
     // Brings the window to the top of the stacking order, where the enumeration starts.
     void Raise(WindowHandle window);
     // The stacking order, top first: the order in which windows are enumerated.
@@ -129,6 +137,7 @@ private:
         std::u16string path;
     };
     void runNested();
+    WindowHandle addQuietly(std::u16string title, Rect rect, Borders borders);
 
     WindowHandle next_ = 0x10010;
     std::map<WindowHandle, FakeWindow> windows_; // ordered by handle: lookups are deterministic
