@@ -130,6 +130,14 @@ private:
                 return number(out_.width);
             if (name == u"--height")
                 return number(out_.height);
+            if (name == u"--client") {
+                if (inlineValue)
+                    return name + u" takes no value";
+                if (out_.client)
+                    return name + u" given twice";
+                out_.client = true;
+                return {};
+            }
         }
         if (command == CommandKind::Apply || command == CommandKind::Load) {
             if (name == u"--forcibly")
@@ -219,9 +227,10 @@ std::u16string UsageText() {
   panewright list [--csv]         list the windows: title, executable, left, top, width,
                                   height (tab-separated); --csv writes a layout file
   panewright apply (--title TEXT | --exe PATH | both) [--left N] [--top N] [--width N]
-                   [--height N] [--forcibly | --not-forcibly]
+                   [--height N] [--client] [--forcibly | --not-forcibly]
                                   place every listed window with exactly this title (or of
-                                  this executable); a number left out keeps the window's own
+                                  this executable); a number left out keeps the window's own;
+                                  --client: width and height are the client area's
   panewright load FILE [--run-missing | --no-run-missing] [--forcibly | --not-forcibly]
                        [--find-by-program | --no-find-by-program]
                                   place the windows of a layout file, one report line each

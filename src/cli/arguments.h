@@ -29,6 +29,7 @@ struct Arguments {
     std::optional<bool> forcibly;
     std::optional<bool> runMissing;
     std::optional<bool> findByProgram;
+    bool client = false; // apply: width and height are the client area's
     std::u16string file;
     friend bool operator==(const Arguments&, const Arguments&) = default;
 };

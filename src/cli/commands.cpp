@@ -59,6 +59,7 @@ int Apply(const Arguments& arguments, CommandContext& context) {
     placement::ApplySettings settings = SettingsFor(arguments, context.defaults);
     // The windows are there: a window that closes meanwhile is not started again.
     settings.runMissingApplication = false;
+    settings.clientArea = arguments.client;
     inventory::WindowGeometry current;
     int placed = 0;
     for (const layout::ListedWindow& w : targets) {
@@ -83,9 +84,14 @@ int Apply(const Arguments& arguments, CommandContext& context) {
             WriteLine(context.err, u"closed before it was placed: " + w.title);
             continue;
         }
+        // With --client a size left out is the client area's own.
+        inventory::Size own{current.Width, current.Height};
+        if (arguments.client)
+            if (const auto client = context.desktop.GetClientSize(w.handle))
+                own = *client;
         const placement::GeometryText geometry = placement::ToText(
             arguments.left.value_or(current.Left), arguments.top.value_or(current.Top),
-            arguments.width.value_or(current.Width), arguments.height.value_or(current.Height));
+            arguments.width.value_or(own.width), arguments.height.value_or(own.height));
         placement::ApplyDimensions(context.desktop, current, settings, {{w.handle, w.title, u""}},
                                    geometry, [] {});
         WriteLine(context.out, u"placed: " + w.title);

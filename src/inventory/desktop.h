@@ -32,6 +32,21 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// How far the window rectangle reaches beyond the client area on each side.
+struct FrameMargins {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend bool operator==(const FrameMargins&, const FrameMargins&) = default;
+};
+
+struct Size {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
 struct PlaceOptions {
     bool noMove = false;         // keep the position, change the size only
     bool noSendChanging = false; // do not let the window veto the size (SWP_NOSENDCHANGING)
@@ -60,6 +75,15 @@ public:
     // while this waited for the placement to take effect: nothing may follow then.
     virtual bool SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                               PlaceOptions options) = 0;
+    // The frame that the window's styles, menu bar and DPI give it around a client area (what
+    // the system adds for a window of that kind), not measured from its present size: a menu
+    // bar that wraps or a scroll bar takes client area beyond it. Empty when it cannot be told.
+    virtual std::optional<FrameMargins> GetFrameMargins(WindowHandle) { return std::nullopt; }
+    // The size of the window's client area now; empty when it cannot be read.
+    virtual std::optional<Size> GetClientSize(WindowHandle) { return std::nullopt; }
+    virtual bool IsMaximized(WindowHandle) { return false; }
+    // The work area of the monitor the window is on; empty when it cannot be told.
+    virtual std::optional<Rect> GetWorkArea(WindowHandle) { return std::nullopt; }
     // Opens a program through the shell; true when the shell started it.
     virtual bool StartProgram(std::u16string_view path) = 0;
     // Waits while the message loop keeps running: timers and commands may run inside. False

@@ -1,5 +1,6 @@
 #include "inventory/desktop_win32.h"
 
+#include "ui/dpi.h"
 #include "win32/text.h"
 
 #include <dwmapi.h>
@@ -109,6 +110,41 @@ bool Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
         if (!waits_.waitForMessage(kPlacementPollMs))
             return false;
     return true;
+}
+
+// The frame as the system computes it for the window's styles, menu bar and its own DPI, so a
+// window on a monitor of another scale gets that monitor's frame.
+std::optional<FrameMargins> Win32Desktop::GetFrameMargins(WindowHandle window) {
+    HWND hwnd = ToHwnd(window);
+    if (window == 0 || !::IsWindow(hwnd))
+        return std::nullopt;
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+    const bool hasMenu = (style & WS_CHILD) == 0 && ::GetMenu(hwnd) != nullptr;
+    RECT r{0, 0, 0, 0};
+    if (!::AdjustWindowRectExForDpi(&r, style, hasMenu ? TRUE : FALSE, exStyle, ui::dpiOf(hwnd)))
+        return std::nullopt;
+    return FrameMargins{-r.left, -r.top, r.right, r.bottom};
+}
+
+std::optional<Size> Win32Desktop::GetClientSize(WindowHandle window) {
+    RECT r;
+    if (window == 0 || !::GetClientRect(ToHwnd(window), &r))
+        return std::nullopt;
+    return Size{r.right - r.left, r.bottom - r.top};
+}
+
+bool Win32Desktop::IsMaximized(WindowHandle window) {
+    return window != 0 && ::IsZoomed(ToHwnd(window));
+}
+
+std::optional<Rect> Win32Desktop::GetWorkArea(WindowHandle window) {
+    HMONITOR monitor = ::MonitorFromWindow(ToHwnd(window), MONITOR_DEFAULTTONULL);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (window == 0 || monitor == nullptr || !::GetMonitorInfoW(monitor, &info))
+        return std::nullopt;
+    return Rect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
 }
 
 bool Win32Desktop::StartProgram(std::u16string_view path) {

@@ -45,6 +45,10 @@ public:
     void Restore(WindowHandle window) override;
     bool SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                       PlaceOptions options) override;
+    std::optional<FrameMargins> GetFrameMargins(WindowHandle window) override;
+    std::optional<Size> GetClientSize(WindowHandle window) override;
+    bool IsMaximized(WindowHandle window) override;
+    std::optional<Rect> GetWorkArea(WindowHandle window) override;
     bool StartProgram(std::u16string_view path) override;
     bool Wait(int milliseconds) override;
     bool ProcessMessages() override;

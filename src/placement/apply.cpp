@@ -17,7 +17,39 @@ int AddBorders(std::int32_t visible, std::int32_t delta) {
     return static_cast<int>(std::clamp<std::int64_t>(size, INT32_MIN, INT32_MAX));
 }
 
+// Places the window so that its client area has the given size.
+bool PlaceClientArea(Desktop& desktop, WindowHandle target, int left, int top,
+                     inventory::Size client, inventory::FrameMargins frame,
+                     inventory::PlaceOptions options) {
+    const inventory::Size placed = WindowSizeForClient(client, frame);
+    if (!desktop.SetWindowPos(target, left, top, placed.width, placed.height, options))
+        return false;
+    // Only a placement that took effect says anything about the frame: a busy window still
+    // shows its old size, and growing it by the difference would overshoot once it answers.
+    const auto rect = desktop.GetWindowRect(target);
+    const auto actual = desktop.GetClientSize(target);
+    if (!rect || !actual || rect->width() != placed.width || rect->height() != placed.height ||
+        *actual == client)
+        return true;
+    const inventory::Size corrected = CorrectedWindowSize(placed, client, *actual);
+    options.noMove = true; // the position is already where it belongs
+    return desktop.SetWindowPos(target, left, top, corrected.width, corrected.height, options);
+}
+
 } // namespace
+
+inventory::Size WindowSizeForClient(inventory::Size client, inventory::FrameMargins frame) {
+    return {inventory::ClampToInt32(std::int64_t{client.width} + frame.left + frame.right),
+            inventory::ClampToInt32(std::int64_t{client.height} + frame.top + frame.bottom)};
+}
+
+inventory::Size CorrectedWindowSize(inventory::Size placed, inventory::Size wantedClient,
+                                    inventory::Size actualClient) {
+    return {inventory::ClampToInt32(std::int64_t{placed.width} + wantedClient.width -
+                                    actualClient.width),
+            inventory::ClampToInt32(std::int64_t{placed.height} + wantedClient.height -
+                                    actualClient.height)};
+}
 
 GeometryText ToText(int left, int top, int width, int height) {
     return {core::IntToText(left), core::IntToText(top), core::IntToText(width),
@@ -72,6 +104,10 @@ bool SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySetting
     const auto height = core::ParseInt32(geometry.height);
     if (!left || !top || !width || !height || target == 0)
         return true;
+    if (settings.clientArea)
+        if (const auto frame = desktop.GetFrameMargins(target))
+            return PlaceClientArea(desktop, target, *left, *top, {*width, *height}, *frame,
+                                   options);
     return desktop.SetWindowPos(target, *left, *top, AddBorders(*width, deltaWidth),
                                 AddBorders(*height, deltaHeight), options);
 }

@@ -17,6 +17,7 @@ using inventory::WindowHandle;
 struct ApplySettings {
     bool resizeForcibly = true;         // "Resize Forcibly (Bypass Limitations)"
     bool runMissingApplication = false; // "Run Missing Application"
+    bool clientArea = false;            // "Client area": width and height are the client area's
 };
 
 // The geometry as the callers carry it: decimal text, turned into integers only here.
@@ -29,9 +30,20 @@ GeometryText ToText(int left, int top, int width, int height);
 // How long a started application or a restored window is given before it is placed.
 constexpr int kSettleMs = 500;
 
+// The window rectangle's size for a client area inside the given frame, kept within 32 bits.
+inventory::Size WindowSizeForClient(inventory::Size client, inventory::FrameMargins frame);
+
+// The one correction after a client-area placement: the window grows or shrinks by what its
+// client area missed (a menu bar that wrapped, a scroll bar that appeared).
+inventory::Size CorrectedWindowSize(inventory::Size placed, inventory::Size wantedClient,
+                                    inventory::Size actualClient);
+
 // Places one window (found by handle, else by title), starting its program first when it is
 // missing and that is allowed, and restoring it when it is minimised. Width and height are the
-// visible frame's; the invisible borders measured for this window in this call are added.
+// visible frame's; the invisible borders measured for this window in this call are added. With
+// `settings.clientArea` they are the client area's: the frame the window's kind gives it is
+// added, the result read back and corrected once when the window took the placement (a window
+// whose frame cannot be told is placed as with the setting off).
 // Never reports a failure. `current` is the program-wide measurement record: waits inside may
 // let other measurements overwrite it, so the deltas used are this call's own copies.
 // Returns false when the program began closing during a wait: callers placing several windows

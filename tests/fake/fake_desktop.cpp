@@ -155,6 +155,13 @@ void FakeDesktop::Minimize(WindowHandle window) {
     events.Raise(inventory::WindowEvent::Minimized, window);
 }
 
+void FakeDesktop::Maximize(WindowHandle window, Rect area) {
+    FakeWindow& w = windows_.at(window);
+    w.restoredRect = w.rect;
+    w.maximized = true;
+    w.rect = area;
+}
+
 void FakeDesktop::RegisterProgram(std::u16string path, std::u16string title, Rect rect,
                                   int appearAfterMs, Borders borders) {
     programs_[std::move(path)] = Program{std::move(title), rect, appearAfterMs, borders};
@@ -190,8 +197,9 @@ void FakeDesktop::Restore(WindowHandle window) {
         return;
     ++restores_;
     FakeWindow& w = windows_.at(window);
-    if (w.iconic) {
+    if (w.iconic || w.maximized) {
         w.iconic = false;
+        w.maximized = false;
         w.rect = w.restoredRect;
         events.Raise(inventory::WindowEvent::Restored, window);
     }
@@ -216,6 +224,34 @@ bool FakeDesktop::SetWindowPos(WindowHandle window, int left, int top, int width
     w.rect = Rect{left, top, left + width, top + height};
     events.Raise(inventory::WindowEvent::MovedOrSized, window);
     return !closing_;
+}
+
+inventory::FrameMargins FrameAtDpi(int dpi, bool hasMenu) {
+    // The system's metrics at 96 DPI, scaled as it scales them: a sizing border of 4 with 4 of
+    // padding, a caption of 23 and a menu bar of 20 (19 and its line).
+    const auto scaled = [dpi](int value96) { return (value96 * dpi + 48) / 96; };
+    const int border = scaled(4) + scaled(4);
+    const int menu = hasMenu ? scaled(19) + 1 : 0;
+    return {border, border + scaled(23) + menu, border, border};
+}
+
+std::optional<inventory::FrameMargins> FakeDesktop::GetFrameMargins(WindowHandle window) {
+    if (!Exists(window) || !windows_.at(window).frameKnown)
+        return std::nullopt;
+    const FakeWindow& w = windows_.at(window);
+    return FrameAtDpi(w.dpi, w.hasMenu);
+}
+
+std::optional<inventory::Size> FakeDesktop::GetClientSize(WindowHandle window) {
+    if (!Exists(window))
+        return std::nullopt;
+    const FakeWindow& w = windows_.at(window);
+    const inventory::FrameMargins frame = FrameAtDpi(w.dpi, w.hasMenu);
+    int height = w.rect.height() - frame.top - frame.bottom;
+    if (w.hasMenu && w.rect.width() < w.menuWrapsBelowWidth)
+        height -= FrameAtDpi(w.dpi, true).top - FrameAtDpi(w.dpi, false).top;
+    return inventory::Size{std::max(0, w.rect.width() - frame.left - frame.right),
+                           std::max(0, height)};
 }
 
 bool FakeDesktop::StartProgram(std::u16string_view path) {

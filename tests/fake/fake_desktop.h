@@ -41,7 +41,18 @@ struct FakeWindow {
     bool hung = false; // placements and restores never take effect: it does not answer
     ProcessId process = 0;
     std::u16string exe; // the executable of its process (a started program's path)
+    // The frame around the client area, as a Windows 10 window with a sizing border and a
+    // caption has it at this DPI, with a menu bar when `hasMenu`. A menu bar that wraps below
+    // `menuWrapsBelowWidth` takes one more row of the client area than its frame says.
+    int dpi = 96;
+    bool hasMenu = false;
+    int menuWrapsBelowWidth = 0;
+    bool frameKnown = true; // false: the frame cannot be told
+    bool maximized = false; // a restore puts it at restoredRect
 };
+
+// What AdjustWindowRectExForDpi gives for such a window.
+inventory::FrameMargins FrameAtDpi(int dpi, bool hasMenu);
 
 struct FakeProcess {
     std::uint64_t startTime = 0;
@@ -64,6 +75,7 @@ public:
     // MovedOrSized (SetWindowPos, Move), Minimized, Restored and Foreground (Raise). Tests raise
     // any other event themselves.
     inventory::WindowEventHub events;
+    std::optional<Rect> workArea;         // of the one monitor; none: it cannot be told
 
     WindowHandle Add(std::u16string title, Rect rect, Borders borders = {});
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }
@@ -76,6 +88,8 @@ public:
     void Minimize(WindowHandle window);
     // Moves the window as the system or the user would (no placement is recorded).
     void Move(WindowHandle window, Rect rect);
+    // Maximises the window onto `area` (its restore rectangle is where it was).
+    void Maximize(WindowHandle window, Rect area);
     // Brings the window to the top of the stacking order, where the enumeration starts.
     void Raise(WindowHandle window);
     // The stacking order, top first: the order in which windows are enumerated.
@@ -111,6 +125,14 @@ public:
     void Restore(WindowHandle window) override;
     bool SetWindowPos(WindowHandle window, int left, int top, int width, int height,
                       inventory::PlaceOptions options) override;
+    std::optional<inventory::FrameMargins> GetFrameMargins(WindowHandle window) override;
+    std::optional<inventory::Size> GetClientSize(WindowHandle window) override;
+    bool IsMaximized(WindowHandle window) override {
+        return Exists(window) && windows_.at(window).maximized;
+    }
+    std::optional<Rect> GetWorkArea(WindowHandle window) override {
+        return Exists(window) ? workArea : std::nullopt;
+    }
     bool StartProgram(std::u16string_view path) override;
     bool Wait(int milliseconds) override;
     bool ProcessMessages() override;

@@ -53,6 +53,7 @@ struct FixtureOptions {
     // "unaware", "system" or "per-monitor-v2"; empty: the process's own awareness.
     std::wstring dpiAwareness;
     bool screenOnly = false; // paints only on the screen, with a child bar at the bottom
+    bool menu = false;       // a menu bar, which wraps in a narrow window
     std::wstring exePath;    // empty: fixture.exe beside the test
 };
 

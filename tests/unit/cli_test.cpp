@@ -66,6 +66,10 @@ TEST(ParseArguments, ReadsEveryCommandAndItsOptions) {
     loadNoRun.runMissing = false;
     Arguments save = make(CommandKind::Save);
     save.file = u"out.csv";
+    Arguments applyClient = make(CommandKind::Apply);
+    applyClient.title = u"Canvas";
+    applyClient.width = 1920;
+    applyClient.client = true;
 
     const Case cases[] = {
         {"nothing opens the window", {}, make(CommandKind::Window)},
@@ -92,6 +96,8 @@ TEST(ParseArguments, ReadsEveryCommandAndItsOptions) {
         {"a file name with a single dash", Args({u"load", u"-odd name.csv", u"--no-run-missing"}),
          loadNoRun},
         {"save", Args({u"save", u"out.csv"}), save},
+        {"apply --client",
+         Args({u"apply", u"--CLIENT", u"--title", u"Canvas", u"--width", u"1920"}), applyClient},
         {"--help", Args({u"--help"}), make(CommandKind::Help)},
         {"-h", Args({u"-h"}), make(CommandKind::Help)},
         {"/?", Args({u"/?"}), make(CommandKind::Help)},
@@ -136,6 +142,11 @@ TEST(ParseArguments, RejectsBadArgumentsWithOneLine) {
          u"unknown option \"--run-missing\""},
         {Args({u"apply", u"--title", u"x", u"--left", u"1", u"--bogus"}),
          u"unknown option \"--bogus\""},
+        {Args({u"apply", u"--title", u"x", u"--left", u"1", u"--client", u"--client"}),
+         u"--client given twice"},
+        {Args({u"apply", u"--title", u"x", u"--left", u"1", u"--client=yes"}),
+         u"--client takes no value"},
+        {Args({u"load", u"a.csv", u"--client"}), u"unknown option \"--client\""},
         {Args({u"load"}), u"load needs a file name"},
         {Args({u"load", u""}), u"load needs a file name"},
         {Args({u"load", u"a.csv", u"b.csv"}), u"unexpected argument \"b.csv\""},
@@ -286,6 +297,25 @@ TEST_F(CommandFixture, ApplyKeepsTheValuesLeftOut) {
         EXPECT_EQ(desktop.Get(w).rect, c.expected);
         desktop.Close(w);
     }
+}
+
+TEST_F(CommandFixture, ApplyClientSizesTheClientAreaAndKeepsItsOwnWhenLeftOut) {
+    const auto w = Add(u"Canvas", u"C:\\c.exe", {100, 50, 916, 657}, kDwm);
+    desktop.Get(w).dpi = 144;
+    desktop.Get(w).hasMenu = true;
+    // The frame at 144 DPI with a menu bar: 12 on each side, 77 on top.
+    EXPECT_EQ(Run({u"apply", u"--title", u"Canvas", u"--client", u"--width", u"1920", u"--height",
+                   u"1080"}),
+              cli::kExitDone);
+    EXPECT_EQ(desktop.GetClientSize(w), (inventory::Size{1920, 1080}));
+    EXPECT_EQ(desktop.Get(w).rect, (Rect{100, 50, 100 + 1944, 50 + 1169}));
+    // Only the width given: the client area keeps its own height.
+    EXPECT_EQ(Run({u"apply", u"--title", u"Canvas", u"--client", u"--width", u"640"}),
+              cli::kExitDone);
+    EXPECT_EQ(desktop.GetClientSize(w), (inventory::Size{640, 1080}));
+    // Without --client the sizes stay the visible frame's.
+    EXPECT_EQ(Run({u"apply", u"--title", u"Canvas", u"--width", u"640"}), cli::kExitDone);
+    EXPECT_EQ(desktop.Get(w).rect.width(), 654);
 }
 
 TEST_F(CommandFixture, ApplyTakesForciblyFromTheSettingsUnlessTold) {

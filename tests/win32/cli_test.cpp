@@ -162,6 +162,25 @@ TEST(CommandLine, ApplyMovesAFixtureExactly) {
     EXPECT_TRUE(IsAt(other.window(), 30, 5, 280, 200));
 }
 
+TEST(CommandLine, ApplyClientGivesTheExactClientArea) {
+    FixtureOptions options = FixtureAt(L"PW cli client", 10, 20, 300, 200);
+    options.menu = true;
+    FixtureProcess fixture(options);
+    Programs programs;
+    const CommandRun run =
+        RunProgram(programs.com, {L"apply", L"--title", L"PW cli client", L"--client", L"--width",
+                                  L"512", L"--height", L"288"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            RECT r{};
+            ::GetClientRect(fixture.window(), &r);
+            return r.right == 512 && r.bottom == 288;
+        },
+        5000))
+        << "the client area is not 512 x 288";
+}
+
 TEST(CommandLine, LoadRestoresTwoWindowsAndReportsEachLine) {
     FixtureProcess a(FixtureAt(L"PW cli load A", 10, 20, 300, 200));
     FixtureProcess b(FixtureAt(L"PW cli load B", 40, 50, 320, 210));

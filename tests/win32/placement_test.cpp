@@ -357,3 +357,49 @@ TEST(Lock, AClosedLockedWindowKeepsTheListRefreshing) {
 }
 
 } // namespace
+
+namespace {
+
+SIZE ClientSizeFromOutside(HWND hwnd) {
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+// Runs in the normal run at 96 DPI and, by its name, again in the run at 144 DPI, where the
+// per-monitor-aware fixture's frame is the larger one of that scale.
+TEST(ClientArea, GivesAFixtureItsExactClientAreaAt144DpiToo) {
+    struct Case {
+        const wchar_t* name;
+        bool menu;
+        int width, height; // wanted client area
+    };
+    // The narrow one wraps the fixture's menu bar onto more lines than its frame allows for.
+    const Case cases[] = {
+        {L"plain", false, 640, 360}, {L"menu", true, 700, 300}, {L"menu wrapped", true, 150, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win32::NarrowForLog(c.name));
+        FixtureOptions options = FixtureAt(std::wstring(L"PW client ") + c.name, 30, 40, 500, 400);
+        options.menu = c.menu;
+        options.dpiAwareness = L"per-monitor-v2";
+        FixtureProcess fixture(options);
+        OwnWindow own(L"PW own for client areas", 20, 20, 200, 150);
+        inventory::Win32Desktop desktop(own.hwnd(), app::UiWaits());
+        inventory::WindowGeometry current;
+        placement::ApplySettings settings;
+        settings.clientArea = true;
+        placement::ApplyDimensions(
+            desktop, current, settings,
+            {{inventory::ToHandle(fixture.window()), win32::U16(options.title), u""}},
+            placement::ToText(50, 60, c.width, c.height), [] {});
+        testing_support::Settle(fixture.window());
+        const SIZE client = ClientSizeFromOutside(fixture.window());
+        EXPECT_EQ(client.cx, c.width);
+        EXPECT_EQ(client.cy, c.height);
+        const RECT r = RectOf(fixture.window());
+        EXPECT_EQ(r.left, 50);
+        EXPECT_EQ(r.top, 60);
+    }
+}
