@@ -189,8 +189,6 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
     return lines;
 }
 
-namespace {
-
 char16_t FoldCase(char16_t c) {
     if (c >= u'a' && c <= u'z')
         return static_cast<char16_t>(c - u'a' + u'A');
@@ -199,8 +197,6 @@ char16_t FoldCase(char16_t c) {
         return static_cast<char16_t>(c - 0x20);
     return c;
 }
-
-} // namespace
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())

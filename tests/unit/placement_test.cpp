@@ -2,6 +2,7 @@
 #include "core/dialog_buttons.h"
 #include "fake/fake_desktop.h"
 #include "placement/apply.h"
+#include "placement/foreground.h"
 #include "placement/lock.h"
 #include "placement/presets.h"
 
@@ -240,6 +241,77 @@ TEST(SimdiResizeEt, AWindowStillMinimisedAfterItsRestoreKeepsItsPlaceForMinus320
     EXPECT_EQ(desktop.placements()[0].height, 300);
 }
 
+ApplySettings ClientAreaSettings() {
+    ApplySettings settings;
+    settings.clientArea = true;
+    return settings;
+}
+
+TEST(ClientArea, GivesTheExactClientAreaAtEveryScaleWithAndWithoutAMenu) {
+    struct Case {
+        int dpi;
+        bool menu;
+        int windowWidth, windowHeight; // the frame at that scale around 1280 x 720
+    };
+    const Case cases[] = {
+        {96, false, 1296, 759},  {96, true, 1296, 779},   {120, false, 1300, 769},
+        {120, true, 1300, 794},  {144, false, 1304, 779}, {144, true, 1304, 809},
+        {192, false, 1312, 798}, {192, true, 1312, 837},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " DPI, menu " << c.menu);
+        FakeDesktop desktop;
+        // Invisible borders belong to the frame here: the visible frame's deltas play no part.
+        const auto w = desktop.Add(u"Canvas", {50, 60, 850, 660}, kDwm);
+        desktop.Get(w).dpi = c.dpi;
+        desktop.Get(w).hasMenu = c.menu;
+        WindowGeometry current;
+        Apply(desktop, current, ClientAreaSettings(), w, u"Canvas",
+              {u"10", u"20", u"1280", u"720"});
+        EXPECT_EQ(desktop.GetClientSize(w), (inventory::Size{1280, 720}));
+        EXPECT_EQ(desktop.Get(w).rect, (Rect{10, 20, 10 + c.windowWidth, 20 + c.windowHeight}));
+        EXPECT_EQ(desktop.placements().size(), 1u); // the frame was right: nothing to correct
+    }
+}
+
+TEST(ClientArea, CorrectsOnceWhatAWrappedMenuBarTookAndLeavesABusyWindowAlone) {
+    FakeDesktop desktop;
+    const auto wraps = desktop.Add(u"Wraps", {0, 0, 900, 700});
+    desktop.Get(wraps).hasMenu = true;
+    desktop.Get(wraps).dpi = 144;
+    desktop.Get(wraps).menuWrapsBelowWidth = 1000; // one more menu row at 640 wide
+    const auto busy = desktop.Add(u"Busy", {0, 0, 900, 700});
+    desktop.Get(busy).hung = true;
+    const auto unknown = desktop.Add(u"Unknown", {0, 0, 900, 700}, kDwm);
+    desktop.Get(unknown).frameKnown = false;
+    WindowGeometry current;
+
+    Apply(desktop, current, ClientAreaSettings(), wraps, u"Wraps", {u"5", u"6", u"640", u"480"});
+    EXPECT_EQ(desktop.GetClientSize(wraps), (inventory::Size{640, 480}));
+    ASSERT_EQ(desktop.placements().size(), 2u);
+    EXPECT_TRUE(desktop.placements()[1].options.noMove);
+    EXPECT_EQ(desktop.Get(wraps).rect.left, 5);
+
+    // A window that has not taken the first placement is not grown by its old client area.
+    Apply(desktop, current, ClientAreaSettings(), busy, u"Busy", {u"5", u"6", u"640", u"480"});
+    EXPECT_EQ(desktop.placements().size(), 3u);
+    EXPECT_EQ(desktop.placements()[2].width, 656);
+
+    // A frame that cannot be told: the sizes are the visible frame's, as without the setting.
+    Apply(desktop, current, ClientAreaSettings(), unknown, u"Unknown",
+          {u"5", u"6", u"640", u"480"});
+    EXPECT_EQ(desktop.Get(unknown).rect, (Rect{5, 6, 5 + 654, 6 + 487}));
+}
+
+TEST(ClientArea, SizesNearTheLimitsStayWithin32Bits) {
+    EXPECT_EQ(placement::WindowSizeForClient({INT32_MAX, INT32_MIN}, {8, 31, 8, 8}),
+              (inventory::Size{INT32_MAX, INT32_MIN + 39}));
+    EXPECT_EQ(placement::CorrectedWindowSize({1296, 779}, {1280, 720}, {1280, 690}),
+              (inventory::Size{1296, 809}));
+    EXPECT_EQ(placement::CorrectedWindowSize({INT32_MAX, 0}, {INT32_MAX, 0}, {INT32_MIN, 0}),
+              (inventory::Size{INT32_MAX, 0}));
+}
+
 TEST(Lock, ComparesAsTextAndHoldsPositionsOnlyWhenAsked) {
     placement::LockedWindow lock;
     lock.handle = 1;
@@ -323,6 +395,106 @@ TEST(DialogButtons, TakeTheCallersCaptionsInTheFixedOrder) {
     EXPECT_EQ(layout[1].caption, u"Hayır");
     EXPECT_EQ(layout[2].result, core::kResultHelp);
     EXPECT_EQ(layout[2].caption, u"Help");
+}
+
+} // namespace
+
+namespace {
+
+using placement::InFrontOutcome;
+using placement::WindowInFront;
+
+TEST(SizeWindowInFront, KeepsThePositionAndTheWorkAreaForEveryKindOfWindow) {
+    struct Case {
+        const char* name;
+        Rect start;
+        bool minimized, maximized;
+        int width;     // the height is 600
+        Rect expected; // with 7 px invisible borders left, right and bottom
+    };
+    const Rect area{0, 0, 1920, 1040};
+    const Case cases[] = {
+        {"fits where it is", {100, 50, 414, 257}, false, false, 800, {100, 50, 914, 657}},
+        {"moves left as far as it needs",
+         {1500, 50, 1814, 257},
+         false,
+         false,
+         800,
+         {1113, 50, 1927, 657}},
+        {"moves up at the bottom", {100, 900, 414, 1107}, false, false, 800, {100, 440, 914, 1047}},
+        {"never past the left edge when wider than the area",
+         {300, 0, 614, 207},
+         false,
+         false,
+         2000,
+         {-7, 0, -7 + 2014, 607}},
+        {"a window left of the area stays there",
+         {-200, 10, 114, 217},
+         false,
+         false,
+         800,
+         {-200, 10, 614, 617}},
+        {"maximised: restored, then sized where it was",
+         {100, 50, 414, 257},
+         false,
+         true,
+         800,
+         {100, 50, 914, 657}},
+        {"minimised: restored, then sized",
+         {100, 50, 414, 257},
+         true,
+         false,
+         800,
+         {100, 50, 914, 657}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        desktop.workArea = area;
+        const auto w = desktop.Add(u"Front", c.start, kDwm);
+        if (c.maximized)
+            desktop.Maximize(w, {-7, 0, 1927, 1047});
+        if (c.minimized)
+            desktop.Minimize(w);
+        WindowGeometry current;
+        EXPECT_EQ(
+            placement::SizeWindowInFront(desktop, current, {}, {w, u"Front", true}, {c.width, 600}),
+            InFrontOutcome::Placed);
+        EXPECT_EQ(desktop.Get(w).rect, c.expected);
+        EXPECT_FALSE(desktop.IsIconic(w) || desktop.IsMaximized(w));
+    }
+}
+
+TEST(SizeWindowInFront, LeavesAloneWhatAHotkeyMustNotSize) {
+    FakeDesktop desktop;
+    const auto w = desktop.Add(u"Front", {0, 0, 100, 100});
+    WindowGeometry current;
+    const auto size = placement::PresetSize{800, 600};
+    EXPECT_EQ(placement::SizeWindowInFront(desktop, current, {}, {}, size),
+              InFrontOutcome::NoWindow);
+    EXPECT_EQ(placement::SizeWindowInFront(desktop, current, {}, {w, u"Front", false}, size),
+              InFrontOutcome::NoWindow)
+        << "the desktop or the taskbar";
+    EXPECT_EQ(placement::SizeWindowInFront(desktop, current, {}, {w, u"Front", true, true}, size),
+              InFrontOutcome::OwnWindow);
+    EXPECT_EQ(
+        placement::SizeWindowInFront(desktop, current, {}, {w, u"Front", true, false, true}, size),
+        InFrontOutcome::Refused);
+    EXPECT_TRUE(desktop.placements().empty());
+}
+
+TEST(SizeWindowInFront, AClientAreaSizeCountsItsFrameAgainstTheWorkArea) {
+    FakeDesktop desktop;
+    desktop.workArea = Rect{0, 0, 1920, 1040};
+    const auto w = desktop.Add(u"Front", {1000, 100, 1400, 400});
+    WindowGeometry current;
+    ApplySettings settings;
+    settings.clientArea = true;
+    EXPECT_EQ(
+        placement::SizeWindowInFront(desktop, current, settings, {w, u"Front", true}, {1280, 720}),
+        InFrontOutcome::Placed);
+    EXPECT_EQ(desktop.GetClientSize(w), (inventory::Size{1280, 720}));
+    EXPECT_EQ(desktop.Get(w).rect, (Rect{1920 - 1296, 100, 1920, 100 + 759}));
 }
 
 } // namespace
