@@ -22,15 +22,24 @@ constexpr Named kNamed[] = {
 std::u16string KeyName(std::uint8_t key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
         return std::u16string(1, static_cast<char16_t>(key));
-    if (key >= 0x70 && key <= 0x87) // F1 to F24
-        return u"F" + IntToText(key - 0x70 + 1);
-    if (key >= 0x60 && key <= 0x69) // the number pad's digits
-        return u"Num " + std::u16string(1, static_cast<char16_t>(u'0' + key - 0x60));
+    if (key >= 0x70 && key <= 0x87) { // F1 to F24
+        std::u16string name(1, u'F');
+        name += IntToText(key - 0x70 + 1);
+        return name;
+    }
+    if (key >= 0x60 && key <= 0x69) { // the number pad's digits
+        std::u16string name = u"Num ";
+        name += static_cast<char16_t>(u'0' + key - 0x60);
+        return name;
+    }
     for (const Named& n : kNamed)
         if (n.key == key)
             return n.name;
     constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    return std::u16string(u"Key 0x") + kHex[key >> 4] + kHex[key & 0xF];
+    std::u16string name = u"Key 0x";
+    name += kHex[key >> 4];
+    name += kHex[key & 0xF];
+    return name;
 }
 
 std::optional<std::uint8_t> KeyOfName(std::u16string_view name) {

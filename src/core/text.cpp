@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include "core/fold_case.h"
+
 #include <algorithm>
 #include <climits>
 

@@ -57,8 +57,6 @@ inline char16_t AsciiUpper(char16_t c) {
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 
-// The character that EqualsIgnoringCase compares: ASCII and Latin-1 letters in upper case.
-char16_t FoldCase(char16_t c);
 // Whether two names are equal without regard to letter case (simple case folding of ASCII and
 // Latin-1 letters).
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
