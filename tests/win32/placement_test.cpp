@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -369,8 +370,20 @@ SIZE ClientSizeFromOutside(HWND hwnd) {
 } // namespace
 
 // Runs in the normal run at 96 DPI and, by its name, again in the run at 144 DPI, where the
-// per-monitor-aware fixture's frame is the larger one of that scale.
+// per-monitor-aware fixture's frame is the larger one of that scale (and this thread is
+// per-monitor aware, as the program is by its manifest).
 TEST(ClientArea, GivesAFixtureItsExactClientAreaAt144DpiToo) {
+    const bool at144 = std::getenv("PANEWRIGHT_144DPI_RUN") != nullptr;
+    DPI_AWARENESS_CONTEXT previous = nullptr;
+    if (at144)
+        previous = ::SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    struct Restore {
+        DPI_AWARENESS_CONTEXT context;
+        ~Restore() {
+            if (context != nullptr)
+                ::SetThreadDpiAwarenessContext(context);
+        }
+    } restore{previous};
     struct Case {
         const wchar_t* name;
         bool menu;
@@ -383,7 +396,8 @@ TEST(ClientArea, GivesAFixtureItsExactClientAreaAt144DpiToo) {
         SCOPED_TRACE(win32::NarrowForLog(c.name));
         FixtureOptions options = FixtureAt(std::wstring(L"PW client ") + c.name, 30, 40, 500, 400);
         options.menu = c.menu;
-        options.dpiAwareness = L"per-monitor-v2";
+        if (at144)
+            options.dpiAwareness = L"per-monitor-v2";
         FixtureProcess fixture(options);
         OwnWindow own(L"PW own for client areas", 20, 20, 200, 150);
         inventory::Win32Desktop desktop(own.hwnd(), app::UiWaits());
