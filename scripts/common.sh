@@ -164,12 +164,72 @@ prepare_wine_prefix() {
     fi
 }
 
-# A private display and the test prefix with Wine's services already running: started from
-# inside a test, they would keep the runner's output pipe open until its time-out.
+# The Wine prefix of test slot N: slot 0 has the session's own, each other slot one beside it.
+slot_prefix() {
+    if [ "$1" -eq 0 ]; then echo "$BUILD/wine-test"; else echo "$BUILD/wine-test-$1"; fi
+}
+
+# Test slots: start_wine_session [COUNT] (default 1). Each slot is a private display with a Wine
+# prefix of its own, Wine's services already running in it: started from inside a test, they
+# would keep the runner's output pipe open until its time-out. Slot N's display and prefix are in
+# PANEWRIGHT_DISPLAY_N and PANEWRIGHT_PREFIX_N; slot 0's are also DISPLAY and WINEPREFIX. Tests
+# running side by side each take a slot of their own (use_test_slot), so they never share the
+# focus, the mouse or a desktop.
 start_wine_session() {
-    start_xvfb
-    trap 'wineserver -k >/dev/null 2>&1 || true; kill "$XVFB_PID" 2>/dev/null || true' EXIT
-    prepare_wine_prefix "$BUILD/wine-test" 1280x800
-    wineserver -p
-    wine cmd.exe /c exit >/dev/null 2>&1 || true
+    local count=${1:-1} i making=()
+    XVFB_PIDS=()
+    for ((i = 0; i < count; i++)); do
+        start_xvfb
+        XVFB_PIDS+=("$XVFB_PID")
+        export "PANEWRIGHT_DISPLAY_$i=$DISPLAY" "PANEWRIGHT_PREFIX_$i=$(slot_prefix "$i")"
+    done
+    TEST_SLOTS=$count
+    trap end_wine_session EXIT
+    # A fresh machine makes the prefixes side by side.
+    for ((i = 0; i < count; i++)); do
+        (prepare_wine_prefix "$(slot_prefix "$i")" 1280x800) &
+        making+=($!)
+    done
+    wait "${making[@]}"
+    for ((i = 0; i < count; i++)); do
+        use_slot "$i"
+        prepare_wine_prefix "$WINEPREFIX" 1280x800
+        wineserver -p
+        wine cmd.exe /c exit >/dev/null 2>&1 || true
+    done
+    use_slot 0
+}
+
+end_wine_session() {
+    local i
+    for ((i = 0; i < ${TEST_SLOTS:-0}; i++)); do
+        WINEPREFIX=$(slot_prefix "$i") wineserver -k >/dev/null 2>&1 || true
+    done
+    kill "${XVFB_PIDS[@]}" 2>/dev/null || true
+}
+
+use_slot() {
+    local display=PANEWRIGHT_DISPLAY_$1 prefix=PANEWRIGHT_PREFIX_$1
+    export DISPLAY=${!display} WINEPREFIX=${!prefix}
+}
+
+# A CTest resource specification with the session's slots as the resource "desktop", one test
+# at a time on each: write_slot_spec FILE.
+write_slot_spec() {
+    local i ids=()
+    for ((i = 0; i < TEST_SLOTS; i++)); do ids+=("{\"id\": \"$i\", \"slots\": 1}"); done
+    local IFS=,
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"desktop": [%s]}]}\n' "${ids[*]}" >"$1"
+}
+
+# Inside a test that CTest gave a slot (RESOURCE_GROUPS "desktop:1"): takes that slot's display
+# and prefix. Once only, so that a script that then chose a prefix of its own keeps it in the
+# scripts it runs. Without a slot (CTest run by hand) the session's own stay.
+use_test_slot() {
+    local group=${CTEST_RESOURCE_GROUP_0_DESKTOP:-} id
+    [ -n "$group" ] || return 0
+    id=${group#id:}
+    id=${id%%,*}
+    use_slot "$id"
+    unset CTEST_RESOURCE_GROUP_0_DESKTOP
 }

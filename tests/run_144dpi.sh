@@ -8,6 +8,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../scripts/common.sh"
 prefix=$1 program=$2
 
+# The display of the test slot CTest gave, with this prefix instead of the slot's.
+use_test_slot
 prepare_wine_prefix "$prefix" 1280x800
 if [ ! -f "$prefix/.panewright-144dpi" ]; then
     # The mark is made only when both values are in: a prefix left at 96 DPI is made again.
