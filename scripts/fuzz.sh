@@ -52,11 +52,9 @@ large_seeds() {
     esac
 }
 
-failed=()
-for target in "${targets[@]}"; do
-    [ -n "$target" ] || continue
-    corpus=$FUZZ_BUILD/corpus/$target artifacts=$FUZZ_BUILD/artifacts/$target
-    mkdir -p "$corpus" "$artifacts" "$ROOT/fuzz/corpus/$target" "$FUZZ_BUILD/seeds/$target"
+# Runs one target; its summary goes to TARGET.summary, and TARGET.failed marks a finding.
+fuzz_one() {
+    local target=$1 corpus=$FUZZ_BUILD/corpus/$1 artifacts=$FUZZ_BUILD/artifacts/$1
     large_seeds "$target" "$FUZZ_BUILD/seeds/$target"
     log "fuzzing $target for ${seconds}s"
     # The first folder takes what the run finds; the seeds in the repository stay as they are.
@@ -67,11 +65,29 @@ for target in "${targets[@]}"; do
         >"$FUZZ_BUILD/$target.log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$FUZZ_BUILD/$target.log")
         printf '%-20s %12s runs, corpus %s inputs, no findings\n' "$target" "${runs:-?}" \
-            "$(find "$corpus" -type f | wc -l)"
+            "$(find "$corpus" -type f | wc -l)" >"$FUZZ_BUILD/$target.summary"
     else
-        tail -n 40 "$FUZZ_BUILD/$target.log"
-        printf '%-20s FAILED, input kept in %s\n' "$target" "$artifacts"
-        failed+=("$target")
+        { tail -n 40 "$FUZZ_BUILD/$target.log"
+          printf '%-20s FAILED, input kept in %s\n' "$target" "$artifacts"; } >"$FUZZ_BUILD/$target.summary"
+        touch "$FUZZ_BUILD/$target.failed"
     fi
+}
+
+# The targets run side by side, one per core (PANEWRIGHT_FUZZ_JOBS), and report in their order.
+parallel=${PANEWRIGHT_FUZZ_JOBS:-$JOBS}
+for target in "${targets[@]}"; do
+    [ -n "$target" ] || continue
+    mkdir -p "$FUZZ_BUILD/corpus/$target" "$FUZZ_BUILD/artifacts/$target" \
+        "$ROOT/fuzz/corpus/$target" "$FUZZ_BUILD/seeds/$target"
+    rm -f "$FUZZ_BUILD/$target.summary" "$FUZZ_BUILD/$target.failed"
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    fuzz_one "$target" &
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
+    [ -n "$target" ] || continue
+    cat "$FUZZ_BUILD/$target.summary" 2>/dev/null || echo "$target: no summary"
+    [ -f "$FUZZ_BUILD/$target.summary" ] && [ ! -f "$FUZZ_BUILD/$target.failed" ] || failed+=("$target")
 done
 [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets with findings: ${failed[*]}" >&2; exit 1; }
