@@ -43,38 +43,44 @@ void PressKey(WORD key) {
     ::SendInput(2, inputs, sizeof(INPUT));
 }
 
-void Settle(DWORD ms = 200) {
-    WaitUntil([] { return false; }, ms);
-}
-
-POINT CursorAfterSettling() {
-    Settle(150);
+bool CursorAt(POINT target) {
     POINT p;
     ::GetCursorPos(&p);
-    return p;
+    return p.x == target.x && p.y == target.y;
 }
 
-// Under Wine a synthetic move can be undone by a late echo of an earlier one from the X
-// server, so the move is given again until the mouse has come to rest on its target.
-bool MoveMouseTo(POINT target) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (attempt > 0) {
-            // Coming from one pixel aside, as the system may think the mouse is there already.
-            MoveMouse({target.x - 1, target.y});
-            Settle(50);
-        }
-        MoveMouse(target);
-        const POINT at = CursorAfterSettling();
-        if (at.x == target.x && at.y == target.y)
-            return true;
-    }
-    return false;
+// Moves the mouse and waits until it has come to rest on its target. Under Wine a synthetic move
+// can be undone by a late echo of an earlier one from the X server, and the system answers with
+// the X server's pointer only once the position has not changed for 100 ms: so the mouse is at
+// rest once it has been found on the target, with every message handled, over 150 ms, and it is
+// put there again whenever an echo has taken it away. False when it is not at rest by the
+// deadline.
+bool MoveMouseTo(POINT target, DWORD timeoutMs = 5000) {
+    MoveMouse(target);
+    ULONGLONG thereSince = ::GetTickCount64();
+    return WaitUntil(
+        [&] {
+            if (!CursorAt(target)) {
+                // Coming from one pixel aside, as the system may think the mouse is there.
+                MoveMouse({target.x - 1, target.y});
+                MoveMouse(target);
+                thereSince = ::GetTickCount64();
+                return false;
+            }
+            return ::GetTickCount64() - thereSince >= 150;
+        },
+        timeoutMs);
+}
+
+// Whether this thread has handled all the input given to it so far.
+bool InputHandled() {
+    return HIWORD(::GetQueueStatus(QS_INPUT)) == 0;
 }
 
 // A double-click on the spot: the mouse is at rest there first, so that both presses land on
 // the same point even when the system echoes earlier moves late.
 void DoubleClick(POINT screen) {
-    MoveMouseTo(screen);
+    EXPECT_TRUE(MoveMouseTo(screen)) << "the mouse did not come to rest for the double-click";
     for (int i = 0; i < 2; ++i) {
         MouseButton(MOUSEEVENTF_LEFTDOWN);
         MouseButton(MOUSEEVENTF_LEFTUP);
@@ -107,7 +113,9 @@ protected:
         box_ = TAboutBox::Create(nullptr, {L"Panewright", L"3.3", folder_.path()});
         hwnd_ = box_->hwnd();
         ::SetForegroundWindow(hwnd_);
-        Settle();
+        // Keys go to the foreground window.
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hwnd_; }))
+            << "the box did not come to the front";
     }
     void TearDown() override {
         if (::IsWindow(hwnd_))
@@ -200,7 +208,9 @@ TEST_F(AboutBoxTest, AMoveToA200PercentMonitorRendersThePicturesAfresh) {
         << panel.left << "," << panel.top << "," << panel.right << "," << panel.bottom;
     const RECT ok = ChildRect(box_->BitBtn1());
     EXPECT_EQ(ok.right - ok.left, 244);
-    Settle(1000); // Wine draws the link a moment after the others
+    // Wine draws the link a moment after the others: the picture is taken once nothing of the
+    // box waits to be painted.
+    EXPECT_TRUE(WaitUntil([&] { return !::GetUpdateRect(box_->Label5(), nullptr, FALSE); }));
     testing_support::SaveScreenshotPng(hwnd_, testing_support::ScreenshotPath(L"about_box_200"));
 }
 
@@ -231,36 +241,40 @@ TEST_F(AboutBoxTest, LicenseWithoutTheFileSaysFileNotFound) {
     EXPECT_TRUE(::IsWindow(hwnd_)); // nothing else changes
 }
 
-// Runs `action` from inside the next modal loop of this thread (a popup menu's).
+// Runs `action` from inside the next popup menu of this thread, as soon as the menu is open and
+// its loop takes input: the check runs on a timer, which the menu's own loop dispatches.
 class InsideMenu {
 public:
-    explicit InsideMenu(std::function<void()> action) {
-        action_ = std::move(action);
-        timer_ = ::SetTimer(nullptr, 0, 300, &InsideMenu::OnTimer);
-    }
+    explicit InsideMenu(std::function<void()> action) : action_(std::move(action)) {}
     ~InsideMenu() {
-        ::KillTimer(nullptr, timer_);
-        action_ = nullptr;
-        EXPECT_FALSE(deadline_.expired()) << "the menu was still open after 10 s: a key was lost";
+        EXPECT_FALSE(deadline_.expired())
+            << (ran_ ? "the menu was still open after 10 s: a key was lost"
+                     : "no menu opened within 10 s: the click was lost");
     }
     static bool MenuOpen() {
         HWND menu = ::FindWindowW(L"#32768", nullptr);
         return menu != nullptr && ::IsWindowVisible(menu);
     }
+    // Open, and this thread in the menu's loop.
+    static bool MenuTakesInput() {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return MenuOpen() && ::GetGUIThreadInfo(::GetCurrentThreadId(), &info) &&
+               (info.flags & GUI_INMENUMODE) != 0;
+    }
+    bool ran() const { return ran_; }
 
 private:
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
-        if (!MenuOpen() || !action_)
+    void Tick() {
+        if (ran_ || !MenuTakesInput())
             return;
-        ::KillTimer(nullptr, id);
-        auto action = std::move(action_);
-        action_ = nullptr;
-        action();
+        ran_ = true;
+        action_();
     }
-    static inline std::function<void()> action_;
-    UINT_PTR timer_ = 0;
+    std::function<void()> action_;
+    bool ran_ = false;
     // The menu's loop runs inside the test's wait: only this ends it when a key is lost.
-    testing_support::ModalDeadline deadline_{{}, {}, 10000};
+    testing_support::ModalDeadline deadline_{[this] { Tick(); }, {}, 10000, 20};
 };
 
 TEST_F(AboutBoxTest, InfoMenuLicenseByMouseAndKeysSaysFileNotFound) {
@@ -271,8 +285,10 @@ TEST_F(AboutBoxTest, InfoMenuLicenseByMouseAndKeysSaysFileNotFound) {
             PressKey(VK_UP);
             PressKey(VK_RETURN);
         });
+        ASSERT_TRUE(MoveMouseTo(CentreOf(box_->BitBtn2())));
         Click(CentreOf(box_->BitBtn2()));
-        ASSERT_TRUE(WaitUntil([&] { return watcher.seen(); }, 8000));
+        ASSERT_TRUE(WaitUntil([&] { return watcher.seen(); }, 12000))
+            << (keys.ran() ? "the keys chose nothing" : "the click opened no menu");
     }
     EXPECT_EQ(watcher.caption(), L"License");
     EXPECT_TRUE(watcher.hasText(L"File not found!"));
@@ -286,11 +302,24 @@ TEST_F(AboutBoxTest, ClickOnInfoWhileItsMenuIsOpenClosesItForGood) {
             sawMenu = true;
             Click(info);
         });
+        ASSERT_TRUE(MoveMouseTo(info));
         Click(info);
-        ASSERT_TRUE(WaitUntil([&] { return sawMenu; }, 8000));
+        ASSERT_TRUE(WaitUntil([&] { return sawMenu; }, 12000)) << "the click opened no menu";
     }
-    Settle(600);
-    EXPECT_FALSE(InsideMenu::MenuOpen());
+    // The click that closed the menu reaches the button too, which must not open it again: once
+    // the button has let the mouse go, the click has been handled.
+    bool openedAgain = false;
+    {
+        InsideMenu again([&] {
+            openedAgain = true;
+            PressKey(VK_ESCAPE);
+        });
+        EXPECT_TRUE(WaitUntil([&] {
+            return !InsideMenu::MenuOpen() && ::GetCapture() == nullptr &&
+                   (::SendMessageW(box_->BitBtn2(), BM_GETSTATE, 0, 0) & BST_PUSHED) == 0;
+        })) << "the button kept the mouse";
+        EXPECT_FALSE(openedAgain);
+    }
     // Forgotten after that: the next click opens it again.
     bool reopened = false;
     {
@@ -299,9 +328,9 @@ TEST_F(AboutBoxTest, ClickOnInfoWhileItsMenuIsOpenClosesItForGood) {
             PressKey(VK_ESCAPE);
         });
         Click(info);
-        EXPECT_TRUE(WaitUntil([&] { return reopened; }, 8000));
+        EXPECT_TRUE(WaitUntil([&] { return reopened; }, 12000)) << "the click opened no menu";
     }
-    Settle(300);
+    EXPECT_TRUE(WaitUntil([] { return !InsideMenu::MenuOpen(); })) << "Escape left the menu open";
     EXPECT_TRUE(::IsWindow(hwnd_));
 }
 
@@ -324,7 +353,7 @@ TEST_F(AboutBoxTest, TheRightButtonDoesNotDrag) {
     MouseButton(MOUSEEVENTF_RIGHTDOWN);
     MoveMouseTo({logo.x + 30, logo.y + 30});
     MouseButton(MOUSEEVENTF_RIGHTUP);
-    Settle();
+    EXPECT_TRUE(WaitUntil(InputHandled));
     RECT r;
     ::GetWindowRect(hwnd_, &r);
     EXPECT_TRUE(::EqualRect(&r, &before));
@@ -334,8 +363,8 @@ TEST_F(AboutBoxTest, TheRightButtonDoesNotDrag) {
 // The point grabbed stays under the mouse: the window moves by exactly the mouse's movement
 // and keeps its size. Wine's X11 driver reports the pointer relative to a window that it has
 // not yet seen move, so under Wine the mouse itself wanders while the window follows it; the
-// grab offset is what the rule keeps, so that is what is compared. A gesture whose press was
-// reported at a stale position is given again.
+// grab offset is what the rule keeps, so that is what is compared once the window has followed
+// each step.
 TEST_F(AboutBoxTest, DragWithTheMiddleButtonKeepsTheGrabbedPointUnderTheMouse) {
     RECT before;
     ::GetWindowRect(hwnd_, &before);
@@ -346,33 +375,32 @@ TEST_F(AboutBoxTest, DragWithTheMiddleButtonKeepsTheGrabbedPointUnderTheMouse) {
         ::GetWindowRect(hwnd_, &now);
         return POINT{cursor.x - now.left, cursor.y - now.top};
     };
-    bool kept = false;
-    RECT r{};
-    for (int attempt = 0; attempt < 3 && !kept; ++attempt) {
-        ::GetWindowRect(hwnd_, &r);
-        const POINT logo = ScreenPointOf(box_->Panel1(), {170, 50});
-        ASSERT_TRUE(MoveMouseTo(logo));
-        const POINT grabbed = offsetNow();
-        MouseButton(MOUSEEVENTF_MIDDLEDOWN);
-        Settle(100);
-        EXPECT_TRUE(box_->dragging());
-        MoveMouseTo({logo.x + 20, logo.y + 10});
-        MoveMouseTo({logo.x + 40, logo.y + 25});
-        MouseButton(MOUSEEVENTF_MIDDLEUP);
-        Settle();
-        EXPECT_FALSE(box_->dragging());
-        const POINT offset = offsetNow();
-        RECT moved;
-        ::GetWindowRect(hwnd_, &moved);
-        kept = offset.x == grabbed.x && offset.y == grabbed.y && !::EqualRect(&moved, &r);
-        r = moved;
+    const POINT logo = ScreenPointOf(box_->Panel1(), {170, 50});
+    ASSERT_TRUE(MoveMouseTo(logo)) << "the mouse did not come to rest on the logo";
+    const POINT grabbed = offsetNow();
+    MouseButton(MOUSEEVENTF_MIDDLEDOWN);
+    ASSERT_TRUE(WaitUntil([&] { return box_->dragging(); })) << "the middle button grabbed nothing";
+    RECT r = before;
+    for (const POINT step : {POINT{logo.x + 20, logo.y + 10}, POINT{logo.x + 40, logo.y + 25}}) {
+        const RECT from = r;
+        MoveMouse(step);
+        EXPECT_TRUE(WaitUntil([&] {
+            ::GetWindowRect(hwnd_, &r);
+            const POINT offset = offsetNow();
+            return InputHandled() && !::EqualRect(&r, &from) && offset.x == grabbed.x &&
+                   offset.y == grabbed.y;
+        })) << "the grabbed point did not follow the mouse to "
+            << step.x << "," << step.y;
     }
-    EXPECT_TRUE(kept);
+    MouseButton(MOUSEEVENTF_MIDDLEUP);
+    ASSERT_TRUE(WaitUntil([&] { return !box_->dragging(); })) << "the release did not end the drag";
+    ::GetWindowRect(hwnd_, &r);
+    EXPECT_FALSE(::EqualRect(&r, &before));
     EXPECT_EQ(r.right - r.left, before.right - before.left);
     EXPECT_EQ(r.bottom - r.top, before.bottom - before.top);
 
     // Released: the mouse moves on its own.
-    MoveMouseTo({r.left + 300, r.top + 300});
+    EXPECT_TRUE(MoveMouseTo({r.left + 300, r.top + 300}));
     RECT after;
     ::GetWindowRect(hwnd_, &after);
     EXPECT_TRUE(::EqualRect(&after, &r));
@@ -383,12 +411,8 @@ TEST_F(AboutBoxTest, DoubleClickOnTheIconUncoversTheHiddenPictureAndBack) {
     const POINT iconPoint =
         ScreenPointOf(box_->Panel1(), {(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2});
     const auto uncovering = [&] { return box_->egg().state() != about::EggState::Normal; };
-    // A double-click whose presses the system echoes apart is given again.
-    for (int attempt = 0; attempt < 3 && !uncovering(); ++attempt) {
-        DoubleClick(iconPoint);
-        WaitUntil(uncovering, 1000);
-    }
-    ASSERT_TRUE(uncovering());
+    DoubleClick(iconPoint);
+    ASSERT_TRUE(WaitUntil(uncovering)) << "the double-click on the icon uncovered nothing";
     EXPECT_TRUE(::IsWindowVisible(box_->PanelEgg()));
     // A second double-click while sliding is ignored.
     box_->Image1DblClick();
@@ -398,17 +422,14 @@ TEST_F(AboutBoxTest, DoubleClickOnTheIconUncoversTheHiddenPictureAndBack) {
     RECT panel = ChildRect(box_->Panel1());
     EXPECT_GT(panel.left, 446);
     EXPECT_EQ(panel.top, 42);
-    Settle();
+    EXPECT_TRUE(WaitUntil([&] { return !::GetUpdateRect(box_->PanelEgg(), nullptr, FALSE); }));
     testing_support::SaveScreenshotPng(hwnd_, testing_support::ScreenshotPath(L"about_box_egg"),
                                        false);
 
     const POINT eggPoint = CentreOf(box_->PanelEgg());
     const auto covered = [&] { return box_->egg().state() == about::EggState::Normal; };
-    for (int attempt = 0; attempt < 3 && !covered(); ++attempt) {
-        DoubleClick(eggPoint);
-        WaitUntil(covered, 1000);
-    }
-    ASSERT_TRUE(covered());
+    DoubleClick(eggPoint);
+    ASSERT_TRUE(WaitUntil(covered, 10000)) << "the double-click on the picture covered nothing";
     panel = ChildRect(box_->Panel1());
     EXPECT_EQ(panel.left, 48);
     EXPECT_EQ(panel.top, 42);
@@ -419,24 +440,29 @@ TEST(AboutBox, ShowAboutBoxIsModalOverItsOwner) {
     HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100,
                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
+    // From inside the box's modal loop, as soon as the box is there: note the owner and close it.
     bool ownerDisabled = false;
-    struct Probe {
-        HWND owner;
-        bool* ownerDisabled;
-    };
-    static Probe probe;
-    probe = {owner, &ownerDisabled};
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+    bool closing = false;
+    const auto closeBox = [&] {
         HWND box = ::FindWindowW(TAboutBox::kClassName, nullptr);
-        if (box == nullptr)
+        if (box == nullptr || closing)
             return;
-        ::KillTimer(nullptr, id);
-        *probe.ownerDisabled = !::IsWindowEnabled(probe.owner);
+        closing = true;
+        ownerDisabled = !::IsWindowEnabled(owner);
         ::PostMessageW(box, WM_CLOSE, 0, 0);
-    });
+    };
     TempDir folder;
-    about::ShowAboutBox(owner, {L"Panewright", L"3.3", folder.path()});
-    ::KillTimer(nullptr, timer);
+    {
+        testing_support::ModalDeadline deadline(
+            closeBox,
+            [] {
+                if (HWND box = ::FindWindowW(TAboutBox::kClassName, nullptr))
+                    ::PostMessageW(box, WM_CLOSE, 0, 0);
+            },
+            10000, 20);
+        about::ShowAboutBox(owner, {L"Panewright", L"3.3", folder.path()});
+        EXPECT_FALSE(deadline.expired()) << "the box did not close within 10 s";
+    }
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(::IsWindowEnabled(owner));
     EXPECT_EQ(::FindWindowW(TAboutBox::kClassName, nullptr), nullptr);
