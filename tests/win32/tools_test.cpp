@@ -273,7 +273,7 @@ TEST(CaptureWholeWindow, AHungWindowGivesNothingAndABusyOneIsCapturedWhileWeKeep
 
     FixtureProcess hung(FixtureAt(L"PW capture hung", 80, 80, 200, 150));
     hung.hang();
-    ::Sleep(300);
+    ASSERT_TRUE(testing_support::WaitUntilNotAnswering(hung.window()));
     TickCounter ticks;
     EXPECT_FALSE(tools::CaptureWholeWindow(hung.window()).has_value());
     EXPECT_GT(TickCounter::ticks(), 0);
@@ -588,11 +588,17 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
     ASSERT_NE(backdrop, nullptr);
     EXPECT_EQ(::GetWindow(backdrop, GW_OWNER), main.hwnd());
     EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == target.window(); }));
-    testing_support::WaitUntil([] { return false; }, 300); // let the lowering settle
     // In front of the backdrop as the screen shows it (Wine's own stacking list can disagree
-    // with what its display shows for another process's window).
+    // with what its display shows for another process's window), and our window lowered.
     RECT targetRect{};
     ::GetWindowRect(target.window(), &targetRect);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<HWND> stack = VisibleStack();
+        return ScreenPixel((targetRect.left + targetRect.right) / 2, targetRect.bottom - 10) ==
+                   fixture::kPaintColour &&
+               ScreenPixel(targetRect.right + 50, targetRect.bottom + 50) == RGB(0, 0, 0) &&
+               StackIndex(stack, main.hwnd()) == static_cast<int>(stack.size()) - 1;
+    })) << "the screen never showed the window in front of the backdrop with ours lowered";
     EXPECT_EQ(ScreenPixel((targetRect.left + targetRect.right) / 2, targetRect.bottom - 10),
               fixture::kPaintColour);
     EXPECT_EQ(ScreenPixel(targetRect.right + 50, targetRect.bottom + 50), RGB(0, 0, 0));
