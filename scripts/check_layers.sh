@@ -9,22 +9,24 @@ cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../src}" || exit 1
 status=0
 siblings=$(mktemp)
 trap 'rm -f "$siblings"' EXIT
-rank() {
-    case $1 in
-    core) echo 0 ;; win32) echo 1 ;; ui) echo 2 ;; app) echo 4 ;; *) echo 3 ;;
-    esac
-}
-while IFS=: read -r file _ text; do
-    target=$(sed -n 's/.*#include "\([a-z0-9_]*\)\/.*/\1/p' <<<"$text")
-    from=${file%%/*}
-    [ -n "$target" ] && [ "$target" != "$from" ] || continue
-    if [ "$(rank "$target")" -gt "$(rank "$from")" ]; then
-        echo "layering: $file includes $target/ ($text)" >&2
-        status=1
-    elif [ "$(rank "$target")" -eq 3 ] && [ "$(rank "$from")" -eq 3 ]; then
-        echo "$from $target $file" >>"$siblings"
-    fi
-done < <(grep -rn '#include "' --include=*.h --include=*.cpp . | sed 's|^\./||')
+# One pass over every include: the rank of a folder is its layer, the subsystems share one.
+grep -rn '#include "' --include=*.h --include=*.cpp . | sed 's|^\./||' | awk -v siblings="$siblings" '
+    function rank(d) { return d == "core" ? 0 : d == "win32" ? 1 : d == "ui" ? 2 : d == "app" ? 4 : 3 }
+    {
+        file = $0; sub(/:.*/, "", file)
+        text = $0; sub(/^[^:]*:[^:]*:/, "", text)
+        if (!match(text, /#include "[a-z0-9_]*\//)) next
+        target = substr(text, RSTART + 10, RLENGTH - 11)
+        from = file; sub(/\/.*/, "", from)
+        if (target == "" || target == from) next
+        if (rank(target) > rank(from)) {
+            print "layering: " file " includes " target "/ (" text ")" > "/dev/stderr"
+            bad = 1
+        } else if (rank(target) == 3 && rank(from) == 3) {
+            print from, target, file > siblings
+        }
+    }
+    END { exit bad }' || status=1
 # tsort names the subsystems of each cycle it meets; each include between two of them is shown.
 if ! cycle=$(cut -d' ' -f1,2 "$siblings" | sort -u | tsort 2>&1 >/dev/null); then
     members=" $(sed -n 's/^tsort: \([a-z0-9_]*\)$/\1/p' <<<"$cycle" | tr '\n' ' ')"
