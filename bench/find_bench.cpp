@@ -7,6 +7,7 @@
 #include "layout/window_source_win32.h"
 #include "inventory/desktop_win32.h"
 #include "support/harness.h"
+#include "app/layout_settings.h"
 #include "app/main_window.h"
 #include "app/ui_waits.h"
 #include "ui/message_loop.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     std::size_t placed[2] = {0, 0};
     for (int round = 0; round < rounds * 2; ++round) {
         for (int byProgram = 0; byProgram < 2; ++byProgram) {
-            layout::LoadSettings settings;
+            layout::LoadSettings settings = app::LoadSettingsFrom({});
             settings.findByProgram = byProgram != 0;
             settings.apply.runMissingApplication = false;
             inventory::WindowGeometry current;
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     double finding[2] = {1e30, 1e30};
     for (int round = 0; round < rounds * 4; ++round) {
         for (int byProgram = 0; byProgram < 2; ++byProgram) {
-            layout::LoadSettings settings;
+            layout::LoadSettings settings = app::LoadSettingsFrom({});
             settings.findByProgram = byProgram != 0;
             inventory::WindowGeometry current;
             const auto start = std::chrono::steady_clock::now();

@@ -87,7 +87,7 @@ bool IsCommandLine(const std::vector<std::wstring>& arguments) {
     return cli::NamesCommand(wide);
 }
 
-cli::CommandDefaults ReadCommandDefaults(const std::wstring& exePath,
+layout::LoadSettings ReadCommandDefaults(const std::wstring& exePath,
                                          const std::wstring& appDataFolder) {
     try {
         // Read, never written: no folder is created and an undecodable file is left as it is.
@@ -95,11 +95,11 @@ cli::CommandDefaults ReadCommandDefaults(const std::wstring& exePath,
             ProgramDataFolder(exePath, appDataFolder, FolderCreation::DoNotCreate);
         if (const auto store = core::IniStore::Parse(
                 win32::ReadWholeFile(folder + kSettingsFileName, kMaxSettingsBytes)))
-            return CommandDefaultsFrom(*store);
+            return LoadSettingsFrom(*store);
     } catch (const std::exception&) {
         // No settings file, or one we cannot read: the built-in defaults, as the window starts.
     }
-    return CommandDefaultsFrom({});
+    return LoadSettingsFrom({});
 }
 
 int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstring& exePath) {

@@ -15,7 +15,7 @@ bool IsCommandLine(const std::vector<std::wstring>& arguments);
 
 // The settings file's toggles as the window would start with them, read and never written;
 // `appDataFolder` as for the window (empty: the user's roaming one).
-cli::CommandDefaults ReadCommandDefaults(const std::wstring& exePath,
+layout::LoadSettings ReadCommandDefaults(const std::wstring& exePath,
                                          const std::wstring& appDataFolder);
 
 // Runs the command and returns the exit code. `exePath` is the running executable: its

@@ -1,14 +1,18 @@
-// What a layout load and an apply take from the settings, alike for the window and the command
-// line.
+// What an apply and a layout load take from the settings, alike for the window and the command
+// line (which starts from what the window would start with).
 #pragma once
 
 #include "app/settings_model.h"
-#include "cli/commands.h"
 #include "layout/layout_load.h"
 #include "core/ini_store.h"
 #include "placement/apply.h"
 
 namespace app {
+
+// The placement's own tests start from its built-in values: they must be the model's defaults.
+static_assert(placement::ApplySettings{}.resizeForcibly == setting::ResizeForcibly.byDefault &&
+              placement::ApplySettings{}.runMissingApplication ==
+                  setting::RunMissingApplication.byDefault);
 
 inline placement::ApplySettings ApplySettingsFrom(const core::IniStore& settings) {
     placement::ApplySettings apply;
@@ -23,17 +27,6 @@ inline layout::LoadSettings LoadSettingsFrom(const core::IniStore& settings) {
     load.findByProgram = ReadSetting(settings, setting::FindByProgram);
     load.watchMs = ReadSetting(settings, setting::WaitForWindowSeconds) * 1000;
     return load;
-}
-
-// The command line starts from the settings the window would start with.
-inline cli::CommandDefaults CommandDefaultsFrom(const core::IniStore& settings) {
-    const layout::LoadSettings load = LoadSettingsFrom(settings);
-    cli::CommandDefaults defaults;
-    defaults.resizeForcibly = load.apply.resizeForcibly;
-    defaults.runMissingApplication = load.apply.runMissingApplication;
-    defaults.findByProgram = load.findByProgram;
-    defaults.watchMs = load.watchMs;
-    return defaults;
 }
 
 } // namespace app

@@ -24,7 +24,8 @@ void WriteUsage(Output& output) {
     }
 }
 
-placement::ApplySettings SettingsFor(const Arguments& arguments, const CommandDefaults& defaults) {
+placement::ApplySettings SettingsFor(const Arguments& arguments,
+                                     const placement::ApplySettings& defaults) {
     placement::ApplySettings settings;
     settings.resizeForcibly = arguments.forcibly.value_or(defaults.resizeForcibly);
     settings.runMissingApplication = arguments.runMissing.value_or(defaults.runMissingApplication);
@@ -56,7 +57,7 @@ int Apply(const Arguments& arguments, CommandContext& context) {
         WriteLine(context.err, u"panewright: no window matched");
         return kExitNothingMatched;
     }
-    placement::ApplySettings settings = SettingsFor(arguments, context.defaults);
+    placement::ApplySettings settings = SettingsFor(arguments, context.defaults.apply);
     // The windows are there: a window that closes meanwhile is not started again.
     settings.runMissingApplication = false;
     settings.clientArea = arguments.client;
@@ -103,10 +104,9 @@ int Apply(const Arguments& arguments, CommandContext& context) {
 int Load(const Arguments& arguments, CommandContext& context) {
     const std::vector<layout::LayoutRecord> records = context.files.Read(arguments.file);
     inventory::WindowGeometry current;
-    layout::LoadSettings settings;
-    settings.apply = SettingsFor(arguments, context.defaults);
+    layout::LoadSettings settings = context.defaults;
+    settings.apply = SettingsFor(arguments, context.defaults.apply);
     settings.findByProgram = arguments.findByProgram.value_or(context.defaults.findByProgram);
-    settings.watchMs = context.defaults.watchMs;
     const std::vector<layout::LineReport> lines = layout::LoadLayoutAndWait(
         context.desktop, context.windows, current, settings, records, context.nowMs);
     bool anyLine = false, anyPlaced = false;

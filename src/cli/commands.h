@@ -5,6 +5,7 @@
 #include "layout/window_source.h"
 #include "inventory/desktop.h"
 #include "layout/layout_csv.h"
+#include "layout/layout_load.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,21 +46,15 @@ public:
     virtual void Write(const std::u16string& path, const std::vector<layout::LayoutRecord>&) = 0;
 };
 
-// The settings file's toggles, read at start; the options of a call override them.
-struct CommandDefaults {
-    bool resizeForcibly = true;
-    bool runMissingApplication = false;
-    bool findByProgram = true;
-    int watchMs = 15000;
-};
-
 struct CommandContext {
     inventory::Desktop& desktop;
     layout::WindowSource& windows;
     LayoutFiles& files;
     Output& out;
     Output& err;
-    CommandDefaults defaults;
+    // What the settings file gives, as the window would start with it; a call's options
+    // override it.
+    layout::LoadSettings defaults;
     std::u16string versionLine;          // what --version prints
     std::function<std::int64_t()> nowMs; // a steady clock, for waiting on started programs
 };

@@ -66,14 +66,13 @@ struct LineReport {
     friend bool operator==(const LineReport&, const LineReport&) = default;
 };
 
+// What a load takes from the settings; the program fills it from its settings (the model's
+// defaults where the file says nothing).
 struct LoadSettings {
     placement::ApplySettings apply;
-    bool findByProgram = true; // "Find Windows by Program"
-    int watchMs = 15000;       // how long a started program's window is waited for
+    bool findByProgram; // "Find Windows by Program"
+    int watchMs;        // how long a started program's window is waited for
 };
-
-inline constexpr int kDefaultWatchSeconds = 15;
-inline constexpr int kMaxWatchSeconds = 600;
 
 class LayoutLoad {
 public:

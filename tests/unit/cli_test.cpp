@@ -1,3 +1,4 @@
+#include "app/layout_settings.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "layout/layout_load.h"
@@ -199,9 +200,10 @@ struct CommandFixture : ::testing::Test {
     FakeWindowSource windows{desktop};
     FakeFiles files;
     StringOutput out, err;
-    cli::CommandContext context{desktop, windows, files, out, err, {}, u"Panewright 3.3", [this] {
-                                    return static_cast<std::int64_t>(desktop.waitedMs());
-                                }};
+    cli::CommandContext context{
+        desktop, windows, files, out, err, app::LoadSettingsFrom({}), u"Panewright 3.3", [this] {
+            return static_cast<std::int64_t>(desktop.waitedMs());
+        }};
 
     inventory::WindowHandle Add(std::u16string title, std::u16string exe, Rect rect,
                                 Borders borders = {}) {
@@ -320,7 +322,7 @@ TEST_F(CommandFixture, ApplyClientSizesTheClientAreaAndKeepsItsOwnWhenLeftOut) {
 
 TEST_F(CommandFixture, ApplyTakesForciblyFromTheSettingsUnlessTold) {
     Add(u"W", u"C:\\w.exe", {0, 0, 100, 100});
-    context.defaults.resizeForcibly = false;
+    context.defaults.apply.resizeForcibly = false;
     Run({u"apply", u"--title", u"W", u"--width", u"50"});
     ASSERT_FALSE(desktop.placements().empty());
     EXPECT_FALSE(desktop.placements().back().options.noSendChanging);
@@ -443,7 +445,7 @@ TEST_F(CommandFixture, LoadReportsEachLine) {
             if (desktop.Get(h).title == u"Quick" || desktop.Get(h).title == u"Slow")
                 desktop.Close(h);
         out.text.clear();
-        context.defaults.runMissingApplication = c.defaultRun;
+        context.defaults.apply.runMissingApplication = c.defaultRun;
         // Without the program lookup: one look 500 ms after the start.
         context.defaults.findByProgram = false;
         const std::size_t startedBefore = desktop.started().size();

@@ -1,3 +1,4 @@
+#include "app/layout_settings.h"
 #include "layout/layout_load.h"
 #include "layout/title_likeness.h"
 #include "core/text.h"
@@ -57,7 +58,7 @@ struct Load {
     FakeDesktop desktop;
     FakeWindowSource windows{desktop};
     inventory::WindowGeometry current;
-    layout::LoadSettings settings;
+    layout::LoadSettings settings = app::LoadSettingsFrom({});
     std::map<std::u16string, WindowHandle> named;
     std::vector<int> placedAtMs; // waited time of each placement, in order
 

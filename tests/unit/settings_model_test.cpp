@@ -34,17 +34,12 @@ TEST(SettingsModel, AFileWithoutSettingsGivesTheBuiltInDefaults) {
         EXPECT_EQ(size.height, presets[i].height) << i + 1;
     }
 
-    // The window's apply and load and the command line start alike.
+    // The window's apply and load, and the command line, start from these.
     const layout::LoadSettings load = app::LoadSettingsFrom(empty);
     EXPECT_TRUE(load.apply.resizeForcibly);
     EXPECT_FALSE(load.apply.runMissingApplication);
     EXPECT_TRUE(load.findByProgram);
     EXPECT_EQ(load.watchMs, 15000);
-    const cli::CommandDefaults defaults = app::CommandDefaultsFrom(empty);
-    EXPECT_TRUE(defaults.resizeForcibly);
-    EXPECT_FALSE(defaults.runMissingApplication);
-    EXPECT_TRUE(defaults.findByProgram);
-    EXPECT_EQ(defaults.watchMs, 15000);
 }
 
 TEST(SettingsModel, OnlyTheExactTextsOnAndOffTurnAToggleFromItsDefault) {
@@ -119,7 +114,6 @@ TEST(SettingsModel, NumbersThatAreNoIntegerAreTheDefaultAndBoundsHoldTheRest) {
         EXPECT_EQ(ReadSetting(store, setting::WaitForWindowSeconds), c.seconds) << c.value;
         EXPECT_EQ(ReadSetting(store, setting::Presets[0]).width, c.width) << c.value;
         EXPECT_EQ(app::LoadSettingsFrom(store).watchMs, c.seconds * 1000) << c.value;
-        EXPECT_EQ(app::CommandDefaultsFrom(store).watchMs, c.seconds * 1000) << c.value;
     }
 }
 

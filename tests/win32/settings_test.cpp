@@ -63,14 +63,14 @@ TEST(DataFolder, TheWindowAndTheCommandLineFindTheSettingsInTheSameFolder) {
             if (readOnly)
                 WriteFileBytes(folder + L"chk.tmp", "in the way");
             const std::wstring exe = testing_support::CopyProgramTo(folder);
-            EXPECT_FALSE(app::ReadCommandDefaults(exe, appData.path()).runMissingApplication);
+            EXPECT_FALSE(app::ReadCommandDefaults(exe, appData.path()).apply.runMissingApplication);
             EXPECT_FALSE(FolderExists(appData.path() + L"ZELTANA"));
             if (readOnly) {
                 ::CreateDirectoryW((appData.path() + L"ZELTANA").c_str(), nullptr);
                 ::CreateDirectoryW(roaming.c_str(), nullptr);
             }
             WriteFileBytes((readOnly ? roaming : folder) + L"settings.ini", ini);
-            EXPECT_TRUE(app::ReadCommandDefaults(exe, appData.path()).runMissingApplication);
+            EXPECT_TRUE(app::ReadCommandDefaults(exe, appData.path()).apply.runMissingApplication);
         };
         auto form =
             CreateTestForm(false, "", {}, testing_support::kTestRunKey, prepare, appData.path());
