@@ -1,68 +1,47 @@
 #include "layout/run_key_win32.h"
 
 #include "win32/error.h"
-#include "win32/handle.h"
+#include "win32/registry.h"
 
 #include <windows.h>
 
-#include <vector>
-
 namespace layout {
-
-std::wstring RunKey::Read(const std::wstring& name) const {
-    win32::UniqueKey key;
-    HKEY raw = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, subkey_.c_str(), 0, KEY_QUERY_VALUE, &raw) !=
-        ERROR_SUCCESS)
-        return {};
-    key.reset(raw);
-    DWORD type = 0;
-    DWORD size = 0;
-    if (::RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size) !=
-            ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return {};
-    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
-    if (::RegQueryValueExW(key.get(), name.c_str(), nullptr, &type,
-                           reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS)
-        return {};
-    return buffer.data();
-}
-
-void RunKey::Write(const std::wstring& name, const std::wstring& data) const {
-    HKEY raw = nullptr;
-    const LSTATUS created = ::RegCreateKeyExW(HKEY_CURRENT_USER, subkey_.c_str(), 0, nullptr, 0,
-                                              KEY_SET_VALUE, nullptr, &raw, nullptr);
-    if (created != ERROR_SUCCESS)
-        throw win32::Win32Error(static_cast<DWORD>(created), L"HKEY_CURRENT_USER\\" + subkey_);
-    win32::UniqueKey key(raw);
-    const LSTATUS written = ::RegSetValueExW(
-        key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-        static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-    if (written != ERROR_SUCCESS)
-        throw win32::Win32Error(static_cast<DWORD>(written), L"HKEY_CURRENT_USER\\" + subkey_);
-}
 
 namespace {
 
-bool IsMissing(LSTATUS status) {
-    return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND;
+std::wstring KeyName(const std::wstring& subkey) {
+    return L"HKEY_CURRENT_USER\\" + subkey;
 }
 
 } // namespace
 
+std::wstring RunKey::Read(const std::wstring& name) const {
+    const win32::UniqueKey key = win32::OpenKey(HKEY_CURRENT_USER, subkey_, KEY_QUERY_VALUE);
+    if (!key)
+        return {};
+    try {
+        return win32::QueryString(key.get(), name, KeyName(subkey_), true).value_or(L"");
+    } catch (const win32::Win32Error&) {
+        return {};
+    }
+}
+
+void RunKey::Write(const std::wstring& name, const std::wstring& data) const {
+    const win32::UniqueKey key =
+        win32::CreateKey(HKEY_CURRENT_USER, subkey_, KEY_SET_VALUE, KeyName(subkey_));
+    win32::SetString(key.get(), name, data, KeyName(subkey_));
+}
+
 void RunKey::Delete(const std::wstring& name) const {
-    HKEY raw = nullptr;
-    const LSTATUS opened =
-        ::RegOpenKeyExW(HKEY_CURRENT_USER, subkey_.c_str(), 0, KEY_SET_VALUE, &raw);
-    if (IsMissing(opened))
+    LSTATUS opened = ERROR_SUCCESS;
+    const win32::UniqueKey key = win32::OpenKey(HKEY_CURRENT_USER, subkey_, KEY_SET_VALUE, &opened);
+    if (win32::IsMissing(opened))
         return;
-    if (opened != ERROR_SUCCESS)
-        throw win32::Win32Error(static_cast<DWORD>(opened), L"HKEY_CURRENT_USER\\" + subkey_);
-    win32::UniqueKey key(raw);
+    if (!key)
+        throw win32::Win32Error(static_cast<DWORD>(opened), KeyName(subkey_));
     const LSTATUS deleted = ::RegDeleteValueW(key.get(), name.c_str());
-    if (deleted != ERROR_SUCCESS && !IsMissing(deleted))
-        throw win32::Win32Error(static_cast<DWORD>(deleted), L"HKEY_CURRENT_USER\\" + subkey_);
+    if (deleted != ERROR_SUCCESS && !win32::IsMissing(deleted))
+        throw win32::Win32Error(static_cast<DWORD>(deleted), KeyName(subkey_));
 }
 
 std::wstring AutoStartCommand(const std::wstring& exePath) {

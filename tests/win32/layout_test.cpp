@@ -8,6 +8,7 @@
 #include "ui/menu.h"
 #include "win32/error.h"
 #include "win32/file.h"
+#include "win32/registry.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,37 @@ TEST(RunKey, ReadsBackWhatItHoldsAndReportsFailuresWithTheSystemsReason) {
         }
     }
     EXPECT_FALSE(refused.IsSet(name));
+}
+
+// What a logon would start, as other programs store it: an expandable string is read as stored,
+// data without its terminator whole and no further, and a value of another type as missing.
+TEST(RunKey, ReadsTheValueTypesALogonStarts) {
+    const layout::RunKey runKey(testing_support::kTestRunKey);
+    const std::wstring path = std::wstring(L"HKEY_CURRENT_USER\\") + testing_support::kTestRunKey;
+    runKey.Write(L"PW create", L"x"); // makes the key
+    const win32::UniqueKey key =
+        win32::CreateKey(HKEY_CURRENT_USER, testing_support::kTestRunKey, KEY_SET_VALUE, path);
+    const wchar_t expandable[] = L"%ProgramFiles%\\app.exe /auto";
+    const DWORD number = 1;
+    const struct {
+        const wchar_t* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+        std::wstring read;
+    } cases[] = {
+        {L"PW expand", REG_EXPAND_SZ, expandable, sizeof(expandable), expandable},
+        {L"PW unterminated", REG_SZ, L"abcX", 3 * sizeof(wchar_t), L"abc"},
+        {L"PW number", REG_DWORD, &number, sizeof(number), L""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(::RegSetValueExW(key.get(), c.name, 0, c.type, static_cast<const BYTE*>(c.data),
+                                   c.size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(runKey.Read(c.name), c.read) << Utf8(c.name);
+        runKey.Delete(c.name);
+    }
+    runKey.Delete(L"PW create");
 }
 
 // Any program may put line breaks in its title. Split into lines, this one would give the slot
