@@ -2,6 +2,7 @@
 
 #include "ui/dpi.h"
 #include "win32/text.h"
+#include "win32/window.h"
 
 #include <dwmapi.h>
 #include <shellapi.h>
@@ -27,10 +28,6 @@ void CALLBACK Answered(HWND, UINT, ULONG_PTR data, LRESULT) {
 }
 
 } // namespace
-
-bool IsOwnThreadWindow(HWND hwnd) {
-    return ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId();
-}
 
 bool Win32Desktop::IsWindow(WindowHandle window) {
     return window != 0 && ::IsWindow(ToHwnd(window));
@@ -72,7 +69,7 @@ void Win32Desktop::Restore(WindowHandle window) {
     HWND hwnd = ToHwnd(window);
     if (hwnd == nullptr)
         return;
-    if (IsOwnThreadWindow(hwnd))
+    if (win32::IsOwnThreadWindow(hwnd))
         ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     else
         ::ShowWindowAsync(hwnd, SW_RESTORE);
@@ -88,7 +85,7 @@ bool Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
         flags |= SWP_NOSENDCHANGING;
     if (options.noMove)
         flags |= SWP_NOMOVE;
-    if (IsOwnThreadWindow(hwnd)) {
+    if (win32::IsOwnThreadWindow(hwnd)) {
         ::SetWindowPos(hwnd, HWND_TOP, left, top, width, height, flags);
         return true;
     }

@@ -17,11 +17,6 @@ inline WindowHandle ToHandle(HWND hwnd) {
     return static_cast<WindowHandle>(reinterpret_cast<INT_PTR>(hwnd));
 }
 
-// Whether the window belongs to this thread. Such a window is handled by our own calls at once;
-// any other window answers only when its thread next reads its messages, which a busy or hung
-// application may not do for a long time: nothing may wait on it.
-bool IsOwnThreadWindow(HWND hwnd);
-
 class Win32Desktop final : public Desktop {
 public:
     // How the desktop waits with the message loop running; each returns false once the

@@ -1,6 +1,6 @@
 #include "tools/backdrop_win32.h"
 
-#include "inventory/desktop_win32.h"
+#include "win32/window.h"
 
 namespace tools {
 
@@ -32,7 +32,7 @@ bool IsOurs(HWND window) {
 // we are the active application.
 void RaiseAndActivate(HWND window) {
     constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE;
-    if (inventory::IsOwnThreadWindow(window)) {
+    if (win32::IsOwnThreadWindow(window)) {
         ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kFlags);
         return;
     }
