@@ -9,20 +9,14 @@
 
 namespace tools {
 
-namespace {
-
-using Command = void (*)(ToolContext&, std::span<const Row>);
-
-void RunWith(HWND owner, inventory::Desktop& desktop, Shell& shell, std::u16string_view productName,
-             Command command, std::span<const Row> selected) {
-    Win32Prompts prompts(owner);
-    Win32WindowTools windows(owner);
-    ToolContext context{
-        desktop, shell, prompts, windows, inventory::ToHandle(owner), std::u16string(productName)};
-    command(context, selected);
-}
-
-} // namespace
+Win32ToolContext::Win32ToolContext(HWND owner, inventory::Desktop& desktop, Shell& shell,
+                                   std::u16string productName)
+    : prompts_(owner), windows_(owner), context_{desktop,
+                                                 shell,
+                                                 prompts_,
+                                                 windows_,
+                                                 inventory::ToHandle(owner),
+                                                 std::move(productName)} {}
 
 void Win32Prompts::Beep() {
     ui::Beep();
@@ -86,47 +80,6 @@ bool Win32WindowTools::IsWindowResponding(inventory::WindowHandle window) {
 
 void Win32WindowTools::OpenBackdrop(inventory::WindowHandle window) {
     TFormBlack::ShowBlackBackdrop(owner_, inventory::ToHwnd(window));
-}
-
-void Screenshot2Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-                      Shell& shell) {
-    RunWith(owner, desktop, shell, {}, &Screenshot2Click, selected);
-}
-
-void Screenshot1Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-                      Shell& shell) {
-    RunWith(owner, desktop, shell, {}, &Screenshot1Click, selected);
-}
-
-void BlackenedBackground1Click(HWND owner, std::span<const Row> selected,
-                               inventory::Desktop& desktop, Shell& shell) {
-    RunWith(owner, desktop, shell, {}, &BlackenedBackground1Click, selected);
-}
-
-void CheckResponsiveness1Click(HWND owner, std::span<const Row> selected,
-                               inventory::Desktop& desktop, Shell& shell) {
-    RunWith(owner, desktop, shell, {}, &CheckResponsiveness1Click, selected);
-}
-
-void EndTask1Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-                   Shell& shell) {
-    RunWith(owner, desktop, shell, {}, &EndTask1Click, selected);
-}
-
-void Openfilelocation1Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-                            Shell& shell) {
-    RunWith(owner, desktop, shell, {}, &Openfilelocation1Click, selected);
-}
-
-void Run1Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-               Shell& shell) {
-    RunWith(owner, desktop, shell, {}, &Run1Click, selected);
-}
-
-void Help2Click(HWND owner, std::u16string_view productName, inventory::Desktop& desktop,
-                Shell& shell) {
-    RunWith(owner, desktop, shell, productName,
-            [](ToolContext& context, std::span<const Row>) { Help2Click(context); }, {});
 }
 
 } // namespace tools

@@ -1,6 +1,5 @@
-// The window tools' commands as the main window calls them: each takes the main window, the
-// selected rows in list order, the desktop and the shell, and shows its messages, dialogs and
-// the backdrop on the real system. All of them are always enabled; each checks the selection.
+// The window tools' commands as the main window runs them: their messages, dialogs and the
+// backdrop on the real system. All of them are always enabled; each checks the selection.
 #pragma once
 
 #include "inventory/desktop.h"
@@ -9,7 +8,7 @@
 
 #include <windows.h>
 
-#include <span>
+#include <string>
 #include <string_view>
 
 namespace tools {
@@ -42,33 +41,21 @@ private:
     HWND owner_;
 };
 
-// The shape of every command below but Help2Click, for the main window's command table.
-using WindowCommand = void (*)(HWND owner, std::span<const Row> selected,
-                               inventory::Desktop& desktop, Shell& shell);
+// The one factory of the tools' commands on the real system: the context every command in
+// tools/commands.h takes, with message boxes, the screenshot dialog and the backdrop owned by
+// `owner`, the program's main window. The main window's command table runs each command on it.
+class Win32ToolContext {
+public:
+    Win32ToolContext(HWND owner, inventory::Desktop& desktop, Shell& shell,
+                     std::u16string productName = {});
+    Win32ToolContext(const Win32ToolContext&) = delete;
+    Win32ToolContext& operator=(const Win32ToolContext&) = delete;
+    operator ToolContext&() { return context_; }
 
-// "Save Screenshot..." (Screenshot2).
-void Screenshot2Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-                      Shell& shell);
-// "Save Screenshot (Client Area Only)..." (Screenshot1).
-void Screenshot1Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-                      Shell& shell);
-// "Blackened Background" (BlackenedBackground1).
-void BlackenedBackground1Click(HWND owner, std::span<const Row> selected,
-                               inventory::Desktop& desktop, Shell& shell);
-// "Check Responsiveness" (CheckResponsiveness1).
-void CheckResponsiveness1Click(HWND owner, std::span<const Row> selected,
-                               inventory::Desktop& desktop, Shell& shell);
-// "End Task" (EndTask1).
-void EndTask1Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-                   Shell& shell);
-// "Open File Location" (Openfilelocation1).
-void Openfilelocation1Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-                            Shell& shell);
-// "Run" (Run1).
-void Run1Click(HWND owner, std::span<const Row> selected, inventory::Desktop& desktop,
-               Shell& shell);
-// "Online Help" (Help2, F1); `productName` is the program's ProductName.
-void Help2Click(HWND owner, std::u16string_view productName, inventory::Desktop& desktop,
-                Shell& shell);
+private:
+    Win32Prompts prompts_;
+    Win32WindowTools windows_;
+    ToolContext context_;
+};
 
 } // namespace tools

@@ -582,7 +582,8 @@ TEST(BlackenedBackground, RaisesTheWindowInFrontOfTheBackdropWhichGoesWhenActiva
     tools::Win32Shell shell(main.hwnd());
     const tools::Row rows[] = {{inventory::ToHandle(target.window()), u"PW backdrop target", u""}};
 
-    tools::BlackenedBackground1Click(main.hwnd(), rows, desktop, shell);
+    tools::Win32ToolContext context(main.hwnd(), desktop, shell);
+    tools::BlackenedBackground1Click(context, rows);
 
     HWND backdrop = ::FindWindowW(tools::TFormBlack::kClassName, nullptr);
     ASSERT_NE(backdrop, nullptr);
@@ -640,7 +641,8 @@ TEST(BlackenedBackground, RaisesABusyWindowWithoutWaitingOnIt) {
     tools::Win32Shell shell(main.hwnd());
     const tools::Row rows[] = {{inventory::ToHandle(target.window()), u"PW backdrop busy", u""}};
 
-    tools::BlackenedBackground1Click(main.hwnd(), rows, desktop, shell);
+    tools::Win32ToolContext context(main.hwnd(), desktop, shell);
+    tools::BlackenedBackground1Click(context, rows);
     EXPECT_FALSE(testing_support::Responds(target.window(), 100))
         << "the command waited until the busy program answered";
 
@@ -666,12 +668,13 @@ TEST(BlackenedBackground, OnOurOwnWindowOnlyBeepsAndOnAGoneWindowSaysSo) {
     inventory::Win32Desktop desktop = DesktopOf(main.hwnd());
     tools::Win32Shell shell(main.hwnd());
     const tools::Row own[] = {{inventory::ToHandle(main.hwnd()), u"PW stand-in main", u""}};
-    tools::BlackenedBackground1Click(main.hwnd(), own, desktop, shell);
+    tools::Win32ToolContext context(main.hwnd(), desktop, shell);
+    tools::BlackenedBackground1Click(context, own);
     EXPECT_EQ(::FindWindowW(tools::TFormBlack::kClassName, nullptr), nullptr);
 
     ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
     const tools::Row gone[] = {{0, u"PW no such window", u""}};
-    tools::BlackenedBackground1Click(main.hwnd(), gone, desktop, shell);
+    tools::BlackenedBackground1Click(context, gone);
     EXPECT_TRUE(watcher.seen());
     EXPECT_EQ(watcher.caption(), L"WARNING");
     EXPECT_TRUE(watcher.hasText(L"Application is not running!"));
@@ -704,7 +707,8 @@ TEST(CheckResponsiveness, ReportsAnAnsweringWindowAsResponding) {
     tools::Win32Shell shell(main.hwnd());
     ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
     const tools::Row rows[] = {{0, u"PW responsive", u""}};
-    tools::CheckResponsiveness1Click(main.hwnd(), rows, desktop, shell);
+    tools::Win32ToolContext context(main.hwnd(), desktop, shell);
+    tools::CheckResponsiveness1Click(context, rows);
     EXPECT_TRUE(watcher.seen());
     EXPECT_EQ(watcher.caption(), L"INFORMATION");
     EXPECT_TRUE(watcher.hasText(L"Application is responding."));
@@ -733,7 +737,8 @@ TEST(SaveScreenshot, TheClientAreaGoesToTheFileChosenInTheDialog) {
     const tools::Row rows[] = {{0, u"PW screenshot dialog", u""}};
     wchar_t before[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, before);
-    tools::Screenshot1Click(main.hwnd(), rows, desktop, shell);
+    tools::Win32ToolContext context(main.hwnd(), desktop, shell);
+    tools::Screenshot1Click(context, rows);
     EXPECT_TRUE(watcher.seen());
     wchar_t after[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, after);
