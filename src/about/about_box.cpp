@@ -112,19 +112,18 @@ int TAboutBox::Random::Next(int bound) {
 }
 
 void ShowAboutBox(HWND owner, const AboutBoxOptions& options) {
-    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
-    ui::RunModal(*TAboutBox::Create(owner, options, disableOwner ? owner : nullptr), owner);
+    ui::RunModal(*TAboutBox::Create(owner, options), owner);
 }
 
-TAboutBox::TAboutBox(HWND owner, AboutBoxOptions options, HWND modalOwner)
-    : owner_(owner), options_(std::move(options)), modalOwner_(modalOwner),
+TAboutBox::TAboutBox(HWND owner, AboutBoxOptions options)
+    : owner_(owner), options_(std::move(options)),
       egg_(kPanel1_96.right - kPanel1_96.left, kClientWidth96),
       panelEgg_(std::make_unique<Panel>(*this)), panel1_(std::make_unique<Panel>(*this)) {}
 
 TAboutBox::~TAboutBox() = default;
 
-TAboutBox* TAboutBox::Create(HWND owner, AboutBoxOptions options, HWND modalOwner) {
-    TAboutBox* box = CreateModeless<TAboutBox>(owner, std::move(options), modalOwner);
+TAboutBox* TAboutBox::Create(HWND owner, AboutBoxOptions options) {
+    TAboutBox* box = CreateModeless<TAboutBox>(owner, std::move(options));
     box->show(box->bitBtn1_);
     return box;
 }
@@ -159,7 +158,7 @@ HWND TAboutBox::PanelEgg() const {
 }
 
 void TAboutBox::CreateFonts() {
-    bigFont_.reset(ui::CreateUiFontOfPixels(dpi(), 16));
+    bigFont_ = ui::CreateUiFontOfPixels(dpi(), 16);
     linkFont_.reset(::CreateFontW(-scale(11), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE,
                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                   DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif"));
@@ -167,8 +166,8 @@ void TAboutBox::CreateFonts() {
     rainFont_.reset(::CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                   DEFAULT_PITCH, L"Tahoma"));
-    appIcon_.reset(ui::LoadIconAtSize(IDI_APP, scale(32)));
-    arrowIcon_.reset(ui::LoadIconAtSize(IDI_ARROW, scale(16)));
+    appIcon_ = ui::LoadIconAtSize(IDI_APP, scale(32));
+    arrowIcon_ = ui::LoadIconAtSize(IDI_ARROW, scale(16));
     for (HWND control : {bitBtn1_, bitBtn2_})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(bigFont_.get()), FALSE);
     ::SendMessageW(label5_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), FALSE);
@@ -369,8 +368,7 @@ void TAboutBox::LicensePrivacyPolicy1Click() {
         // Quoted, so that a folder with spaces in its name reaches Notepad as one file.
         const std::wstring argument = L"\"" + path + L"\"";
         const std::wstring notepad = win32::SystemProgramPath(L"notepad.exe");
-        ::ShellExecuteW(hwnd(), nullptr, notepad.c_str(), argument.c_str(), nullptr,
-                        SW_SHOWNORMAL);
+        ::ShellExecuteW(hwnd(), nullptr, notepad.c_str(), argument.c_str(), nullptr, SW_SHOWNORMAL);
         return;
     }
     ui::ShowMessage(hwnd(), Tr(u"File not found!"), Tr(u"License"), MB_OK | MB_ICONERROR);
@@ -421,9 +419,6 @@ void TAboutBox::Close() {
     if (closing_)
         return;
     closing_ = true;
-    // Enabled before the box goes, so that the activation returns to it and not elsewhere.
-    if (modalOwner_ != nullptr)
-        ::EnableWindow(modalOwner_, TRUE);
     close(); // frees this object: nothing may follow
 }
 

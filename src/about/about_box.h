@@ -35,9 +35,8 @@ public:
     static constexpr wchar_t kClassName[] = L"TAboutBox";
     static constexpr wchar_t kPanelClassName[] = L"TAboutBoxPanel";
 
-    // Creates and shows the box, modeless; it frees itself when it closes. With `modalOwner`,
-    // the owner is enabled again just before the box goes, so that it gets the activation.
-    static TAboutBox* Create(HWND owner, AboutBoxOptions options, HWND modalOwner = nullptr);
+    // Creates and shows the box, modeless; it frees itself when it closes.
+    static TAboutBox* Create(HWND owner, AboutBoxOptions options);
     ~TAboutBox() override;
 
     HWND Panel1() const;
@@ -86,7 +85,7 @@ private:
         std::minstd_rand engine_;
     };
 
-    TAboutBox(HWND owner, AboutBoxOptions options, HWND modalOwner);
+    TAboutBox(HWND owner, AboutBoxOptions options);
     void build();
     void FormCreate();
     void StartRain();
@@ -109,7 +108,6 @@ private:
 
     HWND owner_;
     AboutBoxOptions options_;
-    HWND modalOwner_;
     Random random_;
     std::unique_ptr<RainModel> rain_;
     std::vector<RainCell> cells_;

@@ -52,18 +52,18 @@ bool LoadRichEdit() {
 }
 
 // The link's font: the labels' Tahoma, underlined.
-HFONT CreateLinkFont(int pixels96, UINT dpi) {
-    return ::CreateFontW(-ui::scaleForDpi(pixels96, dpi), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+win32::UniqueFont CreateLinkFont(int pixels96, UINT dpi) {
+    return win32::UniqueFont(::CreateFontW(
+        -ui::scaleForDpi(pixels96, dpi), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
 }
 
 // A 32-bit top-down DIB of the picture, premultiplied for AlphaBlend.
-HBITMAP CreatePictureBitmap(const Picture& picture) {
+win32::UniqueBitmap CreatePictureBitmap(const Picture& picture) {
     void* bits = nullptr;
-    HBITMAP bitmap = ui::CreateDib32(picture.size, picture.size, &bits);
-    if (bitmap == nullptr)
-        return nullptr;
+    win32::UniqueBitmap bitmap = ui::CreateDib32(picture.size, picture.size, &bits);
+    if (!bitmap)
+        return bitmap;
     auto* out = static_cast<std::uint32_t*>(bits);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
         const std::uint32_t pixel = picture.pixels[i];
@@ -76,7 +76,7 @@ HBITMAP CreatePictureBitmap(const Picture& picture) {
 }
 
 void DrawPicture(HDC dc, std::u16string_view name, int x, int y, int size) {
-    win32::UniqueBitmap bitmap(CreatePictureBitmap(RenderPicture(name, size)));
+    const win32::UniqueBitmap bitmap = CreatePictureBitmap(RenderPicture(name, size));
     win32::UniqueDc memory(::CreateCompatibleDC(dc));
     if (!bitmap || !memory)
         return;
@@ -142,19 +142,11 @@ void TTranslateForm::Create(HWND owner) {
 
 void TTranslateForm::ShowModal(HWND owner) {
     Create(owner);
-    if (owner != nullptr && ::IsWindowEnabled(owner))
-        modalOwner_ = owner;
     show(comboBox1_);
     ui::RunModal(*this, owner);
 }
 
 void TTranslateForm::Close() {
-    if (hwnd() == nullptr)
-        return;
-    // The owner comes back before this window goes, so that it, not another program, is
-    // activated.
-    if (modalOwner_ != nullptr && ::IsWindow(modalOwner_))
-        ::EnableWindow(modalOwner_, TRUE);
     close();
 }
 
@@ -230,8 +222,8 @@ void TTranslateForm::createControls() {
 void TTranslateForm::applyDpi() {
     const auto s = [this](int length96) { return scale(length96); };
     // The controls get the new fonts and pictures before the old ones are deleted.
-    win32::UniqueFont listFont(ui::CreateUiFontOfPixels(dpi(), kListFont96));
-    win32::UniqueFont linkFont(CreateLinkFont(kLabelFont96, dpi()));
+    win32::UniqueFont listFont = ui::CreateUiFontOfPixels(dpi(), kListFont96);
+    win32::UniqueFont linkFont = CreateLinkFont(kLabelFont96, dpi());
     ::SendMessageW(label3_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont.get()), TRUE);
     ::SendMessageW(comboBox1_, WM_SETFONT, reinterpret_cast<WPARAM>(listFont.get()), TRUE);
     listFont_ = std::move(listFont);
@@ -243,15 +235,15 @@ void TTranslateForm::applyDpi() {
     const int picture = s(kPicture96);
     win32::UniqueImageList buttonImages(::ImageList_Create(picture, picture, ILC_COLOR32, 1, 0));
     if (buttonImages) {
-        const win32::UniqueIcon tick(ui::LoadIconAtSize(IDI_TICK_BUTTON, picture));
+        const win32::UniqueIcon tick = ui::LoadIconAtSize(IDI_TICK_BUTTON, picture);
         ::ImageList_AddIcon(buttonImages.get(), tick.get());
         BUTTON_IMAGELIST images{buttonImages.get(), {s(5), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
         ::SendMessageW(button1_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
     }
     buttonImages_ = std::move(buttonImages);
-    englishFlag_.reset(ui::LoadIconAtSize(IDI_FLAG, picture));
-    const win32::UniqueIcon copy(ui::LoadIconAtSize(IDI_COPY, picture));
-    win32::UniqueBitmap copyPicture(ui::BitmapFromIcon(copy.get(), picture));
+    englishFlag_ = ui::LoadIconAtSize(IDI_FLAG, picture);
+    const win32::UniqueIcon copy = ui::LoadIconAtSize(IDI_COPY, picture);
+    win32::UniqueBitmap copyPicture = ui::BitmapFromIcon(copy.get(), picture);
     MENUITEMINFOW item{};
     item.cbSize = sizeof(item);
     item.fMask = MIIM_BITMAP;

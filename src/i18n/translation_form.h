@@ -85,7 +85,6 @@ private:
                                         UINT_PTR id, DWORD_PTR data) noexcept;
 
     ChooserOptions options_;
-    HWND modalOwner_ = nullptr; // enabled again before the window goes
     HWND label1_ = nullptr;
     HWND label2_ = nullptr;
     HWND comboBox1_ = nullptr;

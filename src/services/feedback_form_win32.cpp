@@ -7,7 +7,6 @@
 #include "services/http_win32.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
-#include "ui/message_loop.h"
 #include "win32/text.h"
 
 #include <algorithm>
@@ -41,30 +40,14 @@ TFeedbackForm::~TFeedbackForm() {
 
 void TFeedbackForm::ShowModal(HWND owner, FeedbackContext context) {
     TFeedbackForm form(owner, std::move(context));
-    form.runModal();
-}
-
-void TFeedbackForm::runModal() {
-    const bool ownerEnabled = owner_ != nullptr && ::IsWindowEnabled(owner_);
-    if (ownerEnabled)
-        ::EnableWindow(owner_, FALSE);
-    show(memo1_);
-    while (hwnd() != nullptr && ::IsWindow(hwnd())) {
-        if (!ui::ProcessMessages())
-            break;
-        if (hwnd() != nullptr && ::IsWindow(hwnd()))
-            ::WaitMessage();
-    }
-    if (ownerEnabled) {
-        ::EnableWindow(owner_, TRUE);
-        ::SetForegroundWindow(owner_);
-    }
+    form.show(form.memo1_);
+    ui::RunModal(form, owner);
 }
 
 void TFeedbackForm::makeFonts() {
-    font16_.reset(ui::CreateUiFontOfPixels(dpi(), 16));
-    font13_.reset(ui::CreateUiFontOfPixels(dpi(), 13));
-    bold13_.reset(ui::CreateUiFontOfPixels(dpi(), 13, FW_BOLD));
+    font16_ = ui::CreateUiFontOfPixels(dpi(), 16);
+    font13_ = ui::CreateUiFontOfPixels(dpi(), 13);
+    bold13_ = ui::CreateUiFontOfPixels(dpi(), 13, FW_BOLD);
     for (HWND control : {panel4_, panel5_, label1_, bitBtn1_})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font16_.get()), TRUE);
     for (HWND control : {memo1_, label3_, edit1_})
@@ -146,8 +129,8 @@ void TFeedbackForm::onDpiChanged() {
 
 void TFeedbackForm::makePictures() {
     ui::SetButtonIcon(bitBtn1_, sendIcon_, ui::LoadIconAtSize(IDI_FEEDBACK, scale(16)));
-    likeIcon_.reset(ui::LoadIconAtSize(IDI_LIKE, scale(kChoicePicture96)));
-    dislikeIcon_.reset(ui::LoadIconAtSize(IDI_DISLIKE, scale(kChoicePicture96)));
+    likeIcon_ = ui::LoadIconAtSize(IDI_LIKE, scale(kChoicePicture96));
+    dislikeIcon_ = ui::LoadIconAtSize(IDI_DISLIKE, scale(kChoicePicture96));
     makeFonts();
 }
 

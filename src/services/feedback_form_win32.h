@@ -32,8 +32,6 @@ public:
 
     // Shows a fresh window modally over `owner`; returns when it has closed.
     static void ShowModal(HWND owner, FeedbackContext context);
-    // The same, for a window already built: runs the loop until it closes.
-    void runModal();
 
     HWND Panel4() const { return panel4_; }
     HWND Panel5() const { return panel5_; }

@@ -15,8 +15,13 @@ Dialog::~Dialog() {
 }
 
 void Dialog::close() {
-    if (hwnd() != nullptr)
-        ::DestroyWindow(hwnd());
+    if (hwnd() == nullptr)
+        return;
+    // Enabled before this window goes, so that the activation returns to the owner and not to
+    // another program.
+    if (modalOwner_ != nullptr && ::IsWindow(modalOwner_))
+        ::EnableWindow(modalOwner_, TRUE);
+    ::DestroyWindow(hwnd());
 }
 
 void Dialog::createFrame(const Frame& frame) {
@@ -40,7 +45,7 @@ void Dialog::createFrame(const Frame& frame) {
         ::SetWindowPos(hwnd(), nullptr, moved.x, moved.y, resized.cx, resized.cy,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    font_.reset(CreateUiFontOfPixels(dpi_, fontPixels96_));
+    font_ = CreateUiFontOfPixels(dpi_, fontPixels96_);
     showsIcon_ = (frame.style & WS_SYSMENU) != 0 && (frame.exStyle & WS_EX_TOOLWINDOW) == 0;
     setProgramIcon();
     EnableDialogKeys(hwnd());
@@ -50,8 +55,8 @@ void Dialog::setProgramIcon() {
     if (!showsIcon_)
         return;
     // The class has no icon of its own: without these the title bar shows the system's default.
-    win32::UniqueIcon small(LoadIconAtSize(IDI_APP, scale(16)));
-    win32::UniqueIcon big(LoadIconAtSize(IDI_APP, scale(32)));
+    win32::UniqueIcon small = LoadIconAtSize(IDI_APP, scale(16));
+    win32::UniqueIcon big = LoadIconAtSize(IDI_APP, scale(32));
     ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
     ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
     smallIcon_ = std::move(small);
@@ -100,7 +105,7 @@ void Dialog::placeControls() {
 void Dialog::rescale(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     // The controls take the new font before the old one is deleted under them.
-    win32::UniqueFont font(CreateUiFontOfPixels(dpi_, fontPixels96_));
+    win32::UniqueFont font = CreateUiFontOfPixels(dpi_, fontPixels96_);
     SetFontOfChildren(hwnd(), font.get());
     font_ = std::move(font);
     ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -144,16 +149,23 @@ void Dialog::onDestroyed() {
         delete this;
 }
 
-void RunModal(const Dialog& dialog, HWND owner) {
+void RunModal(Dialog& dialog, HWND owner) {
     const HWND window = dialog.hwnd();
     const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
-    if (disableOwner)
+    if (disableOwner) {
         ::EnableWindow(owner, FALSE);
+        dialog.modalOwner_ = owner;
+    }
+    // The program's own dispatch, so the window has the keyboard of a dialog. What waits already
+    // is handled before the first wait: WaitMessage sleeps through messages seen earlier.
     while (::IsWindow(window)) {
-        ::WaitMessage();
-        // The program's own dispatch, so the window has the keyboard of a dialog.
-        if (!ProcessMessages() && ::IsWindow(window))
-            ::DestroyWindow(window);
+        if (!ProcessMessages()) {
+            if (::IsWindow(window))
+                ::DestroyWindow(window);
+            break;
+        }
+        if (::IsWindow(window))
+            ::WaitMessage();
     }
     if (disableOwner) {
         ::EnableWindow(owner, TRUE);

@@ -38,7 +38,8 @@ public:
     UINT dpi() const { return dpi_; }
     int scale(int length96) const { return scaleForDpi(length96, dpi_); }
     HFONT font() const { return font_.get(); }
-    // Closes the window; a modeless one frees itself here, so nothing may follow.
+    // Closes the window; a modeless one frees itself here, so nothing may follow. A modal one
+    // gives its owner back first.
     void close();
 
 protected:
@@ -94,15 +95,18 @@ private:
     win32::UniqueFont font_;
     FocusMemory focusMemory_;
     bool freeOnDestroy_ = false;
+    HWND modalOwner_ = nullptr; // disabled by RunModal, enabled again before the window goes
+    friend void RunModal(Dialog& dialog, HWND owner);
     bool showsIcon_ = false;
     win32::UniqueIcon smallIcon_; // the title bar's, kept while the window shows them
     win32::UniqueIcon bigIcon_;
 };
 
-// Runs a local loop until `dialog`'s window is gone, with `owner` (when it was enabled) disabled
-// meanwhile and activated again afterwards. The dialog may free itself when it closes: only its
-// window handle is kept. When the program is ending, the window goes and the quit is left to the
-// outer loop.
-void RunModal(const Dialog& dialog, HWND owner);
+// The one modal loop of every window of ours: runs until `dialog`'s window (already shown) is
+// gone, with `owner` (when it was enabled) disabled meanwhile, enabled again before the window
+// goes and activated afterwards. The dialog may free itself when it closes: only its window
+// handle is kept. When the program is ending, the window goes and the quit is left to the outer
+// loop.
+void RunModal(Dialog& dialog, HWND owner);
 
 } // namespace ui
