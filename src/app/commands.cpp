@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <vector>
 
 namespace app {
@@ -29,17 +30,18 @@ std::vector<tools::Row> SelectedToolRows(TAppForm& f) {
     return rows;
 }
 
-void RunTool(TAppForm& f, tools::WindowCommand command) {
+void RunTool(TAppForm& f, void (*command)(tools::ToolContext&, std::span<const tools::Row>)) {
     tools::Win32Shell shell(f.hwnd());
-    command(f.hwnd(), SelectedToolRows(f), f.desktop(), shell);
+    tools::Win32ToolContext context(f.hwnd(), f.desktop(), shell);
+    command(context, SelectedToolRows(f));
 }
 
 // A menu item that shows a toggle of the settings and turns it over.
 template <const ToggleSetting& kSetting>
 constexpr Command ToggleRow(UINT id, Place place, const wchar_t* caption) {
-    return {id,      place,    caption, 0,
-            0,       0,        0,       [](TAppForm& f) { f.SettingToggleClick(kSetting); },
-            nullptr, &kSetting};
+    return {id,       place, caption, 0,
+            0,        0,     0,       [](TAppForm& f) { f.SettingToggleClick(kSetting); },
+            &kSetting};
 }
 
 // Every command, in menu order within its place; rows with id 0 are separators.
@@ -78,7 +80,9 @@ constexpr Command kCommands[] = {
     {Help2, Place::Help, L"Online Help", 0, VK_F1, 0, IDI_HELP,
      [](TAppForm& f) {
          tools::Win32Shell shell(f.hwnd());
-         tools::Help2Click(f.hwnd(), win32::U16(Identity().ProductName), f.desktop(), shell);
+         tools::Win32ToolContext context(f.hwnd(), f.desktop(), shell,
+                                         win32::U16(Identity().ProductName));
+         tools::Help2Click(context);
      }},
     {kSep, Place::Help, nullptr, 0, 0, 0, 0, nullptr},
     {UpdateNotifications1, Place::Help, L"Update Notifications", 0, 0,
@@ -128,7 +132,7 @@ constexpr Command kCommands[] = {
 };
 
 // The menu of one place, built from its rows.
-HMENU BuildPlace(Place place, UINT dpi) {
+win32::UniqueMenu BuildPlace(Place place, UINT dpi) {
     std::vector<std::wstring> shortcuts;
     shortcuts.reserve(std::size(kCommands));
     std::vector<ui::MenuItem> items;
@@ -161,24 +165,27 @@ MainMenus BuildMenus(UINT dpi) {
     MainMenus menus;
     // Access keys: Alt+F, Alt+A and Alt+H open the menus; the captions read as declared.
     menus.bar = ::CreateMenu();
-    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPlace(Place::File, dpi)),
-                  L"&File");
-    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPlace(Place::Advanced, dpi)),
+    // The bar owns its menus once they are appended.
+    ::AppendMenuW(menus.bar, MF_POPUP,
+                  reinterpret_cast<UINT_PTR>(BuildPlace(Place::File, dpi).release()), L"&File");
+    ::AppendMenuW(menus.bar, MF_POPUP,
+                  reinterpret_cast<UINT_PTR>(BuildPlace(Place::Advanced, dpi).release()),
                   L"&Advanced");
-    ::AppendMenuW(menus.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPlace(Place::Help, dpi)),
-                  L"&Help");
-    menus.popupMenu1.reset(BuildPlace(Place::ListMenu, dpi));
-    menus.popupMenu2.reset(BuildPlace(Place::ApplyMenu, dpi));
+    ::AppendMenuW(menus.bar, MF_POPUP,
+                  reinterpret_cast<UINT_PTR>(BuildPlace(Place::Help, dpi).release()), L"&Help");
+    menus.popupMenu1 = BuildPlace(Place::ListMenu, dpi);
+    menus.popupMenu2 = BuildPlace(Place::ApplyMenu, dpi);
     return menus;
 }
 
-HACCEL CreateAccelerators() {
+win32::UniqueAccel CreateAccelerators() {
     std::vector<ACCEL> table;
     for (const Command& c : kCommands)
         if (c.key != 0)
             table.push_back(
                 {static_cast<BYTE>(c.keyFlags | FVIRTKEY), c.key, static_cast<WORD>(c.id)});
-    return ::CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
+    return win32::UniqueAccel(
+        ::CreateAcceleratorTableW(table.data(), static_cast<int>(table.size())));
 }
 
 void ShowToggles(HMENU bar, const core::IniStore& settings) {

@@ -23,11 +23,9 @@ struct Command {
     WORD key;           // the shortcut's virtual key; 0 for none
     unsigned menuFlags; // ui::kMenuChecked, kMenuDisabled, kMenuHidden at start
     int icon;           // 0 for none
+    // Runs while its menu item is enabled (a disabled item ignores its shortcut too); a command
+    // with no menu item always runs, a button's on its click only.
     void (*run)(TAppForm& form);
-    // Whether it may run now. Empty: as its menu item shows (a disabled item ignores its
-    // shortcut too); a command with no menu item always runs. A button's command runs on its
-    // click only.
-    bool (*enabled)(const TAppForm& form) = nullptr;
     // The on/off setting the item's check mark shows and its click turns over; null for none.
     const ToggleSetting* toggle = nullptr;
 };
@@ -42,7 +40,7 @@ struct MainMenus {
 };
 // The menu bar, the list's context menu and the drop-down of "Apply", pictures at `dpi`.
 MainMenus BuildMenus(UINT dpi);
-HACCEL CreateAccelerators();
+win32::UniqueAccel CreateAccelerators();
 // Sets the check mark of every toggle's menu item to the setting's value in `settings`.
 void ShowToggles(HMENU bar, const core::IniStore& settings);
 

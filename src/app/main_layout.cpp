@@ -83,7 +83,7 @@ void TAppForm::createControls() {
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
         listView1_.insertColumn(i, kColumns[i].caption, ui::scaleForDpi(kColumns[i].width96, dpi_),
                                 kColumns[i].format);
-    imageList16Temp_.reset(ui::CreateIconImageList(ui::scaleForDpi(16, dpi_), 32));
+    imageList16Temp_ = ui::CreateIconImageList(ui::scaleForDpi(16, dpi_), 32);
     listView1_.setImageList(imageList16Temp_.get());
 
     for (int i = 0; i < 4; ++i) {
@@ -117,7 +117,7 @@ void TAppForm::applyButtonIcons() {
 
 void TAppForm::applyFont() {
     // The controls get the new font before the old one is deleted under them.
-    win32::UniqueFont font(ui::CreateUiFont(dpi_, kFontPoints));
+    win32::UniqueFont font = ui::CreateUiFont(dpi_, kFontPoints);
     ui::SetFontOfChildren(hwnd(), font.get());
     font_ = std::move(font);
     boldFont_.reset(); // made again from the new font when a locked row is drawn
@@ -195,7 +195,7 @@ void TAppForm::onDpiChanged(UINT dpi, const RECT& suggested) {
         ui::RescaleMenuIcons(menu, dpi, iconOf);
     ::DrawMenuBar(hwnd());
     // The rows' pictures too: a new image list at the new size, the rows listed again with it.
-    win32::UniqueImageList images(ui::CreateIconImageList(ui::scaleForDpi(16, dpi), 32));
+    win32::UniqueImageList images = ui::CreateIconImageList(ui::scaleForDpi(16, dpi), 32);
     if (images) {
         listView1_.setImageList(images.get());
         imageList16Temp_ = std::move(images);

@@ -30,8 +30,6 @@ namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;
-// Posted when the list's selection has changed, once until it is handled.
-constexpr UINT kListSelectionMovedMessage = WM_APP + 2;
 
 } // namespace
 
@@ -83,7 +81,7 @@ void TAppForm::FormCreate() {
     createControls();
     menus_ = BuildMenus(dpi_);
     ::SetMenu(hwnd(), menus_.bar);
-    accelerators_.reset(CreateAccelerators());
+    accelerators_ = CreateAccelerators();
     ui::SetAccelerators(hwnd(), accelerators_.get());
     ui::EnableDialogKeys(hwnd());
     applyFont();
@@ -237,9 +235,6 @@ placement::ApplySettings TAppForm::applySettings() const {
 }
 
 bool TAppForm::CommandEnabled(UINT id) const {
-    const Command* command = FindCommand(id);
-    if (command != nullptr && command->enabled != nullptr)
-        return command->enabled(*this);
     for (HMENU menu : {menus_.bar, menus_.popupMenu1.get(), menus_.popupMenu2.get()})
         if (ui::HasMenuItem(menu, id))
             return ui::IsMenuEnabled(menu, id);
@@ -282,9 +277,10 @@ LRESULT TAppForm::onNotify(const NMHDR& header) {
             // Keys, clicks, a drag over the rows: the fields follow once the list has settled.
             const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
             if ((change.uChanged & LVIF_STATE) &&
-                ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) && !selectionMovedPosted_)
+                ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) && !selectionMovedPosted_ &&
+                !changingRows_)
                 selectionMovedPosted_ =
-                    ::PostMessageW(hwnd(), kListSelectionMovedMessage, 0, 0) != FALSE;
+                    ::PostMessageW(hwnd(), ids::ListSelectionMoved, 0, 0) != FALSE;
             return 0;
         }
         default:
@@ -363,7 +359,7 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
         onContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
-    case kListSelectionMovedMessage:
+    case ids::ListSelectionMoved:
         selectionMovedPosted_ = false;
         followSelection();
         return 0;

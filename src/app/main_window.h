@@ -55,7 +55,6 @@ public:
 
     // Creates the window (FormCreate runs here) and shows it centred on its work area.
     void Create();
-    HACCEL accelerators() const { return accelerators_.get(); }
 
     // Controls, for the handlers and for tests that drive them.
     HMENU MainMenu() const { return menus_.bar; }
@@ -68,8 +67,6 @@ public:
     ui::SpinEdit& SpinEdit4() { return spinEdits_[3]; }
     HWND Button1() const { return button1_; }
     HWND Button2() const { return button2_; }
-    HWND ButtonRefresh() const { return buttonRefresh_; }
-    HWND CheckBox1() const { return checkBox1_; }
     const ui::TrayIcon& TrayIcon1() const { return trayIcon1_; }
     // The update notice, once the check has raised one.
     const services::TNewVer* UpdateNotice() const { return updateNotice_.get(); }
@@ -81,14 +78,10 @@ public:
     const ui::Timer& TimerLock() const { return timerLock_; }
     UINT dpi() const { return dpi_; }
 
+    // The commands of the table in commands.cpp, and the events tests raise directly.
     // Start-up and the window (main_window.cpp).
-    void FormCreate();
-    void FormShow();
-    void TimerStartTimer();
     void TimerAutoStartTimer();
-    void TimerCheckerTimer();
     void Exit1Click();
-    void ApplicationEvents1Minimize();
     void TrayIcon1Click();
     // "Minimize to System Tray", "Run Missing Application", "Resize Forcibly (Bypass
     // Limitations)", "Find Windows by Program": turns the setting over and writes the file.
@@ -106,27 +99,18 @@ public:
     void ButtonRefreshClick();
     void Refresh1Execute() { ButtonRefreshClick(); }
     void CheckBox1Click();
-    void TimerAutoRefreshTimer() { ButtonRefreshClick(); }
     void TimerGetProcessInfoTimer();
     void ListView1Click();
-    void ListView1KeyDown(WORD key);
-    // Opens the list's context menu at `at` (screen coordinates).
-    void ListView1MouseDown(POINT at);
     void Removefromlist1Click();
 
     // Placing, locking and presets (placement_commands.cpp).
     void Button1Click() { ApplyDimensions(); }
-    void ApplyDimensions();
-    void SimdiResizeEt(inventory::WindowHandle handle, const std::wstring& title,
-                       const std::wstring& exe, const placement::GeometryText& geometry,
-                       bool noMove);
     void LockDimensions1Click() { takeLock(true); }
     void LockDimensionsandPositions1Click() { takeLock(false); }
     void Unlock1Click();
     // Enables "Unlock" in both menus only when a selected row is the locked window.
     void LockedKontrolEt();
     void TimerLockTimer();
-    void Button1DropDownClick();
     // Opens the preset picker at the mouse cursor.
     void Button2Click();
 
@@ -144,17 +128,10 @@ public:
     std::wstring MemoryFile() const { return dataFolder_ + L"memory.csv"; }
     // The lines of the last layout load and the watch of their started programs.
     layout::LayoutWatch& layoutWatch() { return layoutWatch_; }
-    std::wstring RunKeyPath() const;
-
     const std::wstring& DataFolder() const { return dataFolder_; }
-    SettingsFile& Settings() { return settingsFile_; }
+
     placement::PresetStore& Presets() { return presets_; }
     const placement::LockedWindow& LockedWindow() const { return lockedWindow_; }
-    placement::ApplySettings applySettings() const;
-
-    // Finds the window by handle, else by title, and measures it into CurrentGeometry.
-    bool PozisyonHesaplaV2(inventory::WindowHandle handle, const std::wstring& title);
-    inventory::WindowGeometry CurrentGeometry;
 
     // The row every command acts on: the first selected row in list order, or -1.
     int SelectedRow() const { return listView1_.firstSelected(); }
@@ -165,13 +142,28 @@ public:
     // What happens to the desktop's top-level windows: the program's one set of window-event
     // hooks, there while at least one sink listens.
     inventory::WindowEventHub& windowEvents() { return windowEvents_; }
-    // Whether a menu item of ours, or the command behind a shortcut, may run now.
-    bool CommandEnabled(UINT id) const;
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void FormCreate();
+    void FormShow();
+    void TimerStartTimer();
+    void TimerCheckerTimer();
+    void ApplicationEvents1Minimize();
+    void TimerAutoRefreshTimer() { ButtonRefreshClick(); }
+    void ListView1KeyDown(WORD key);
+    // Opens the list's context menu at `at` (screen coordinates).
+    void ListView1MouseDown(POINT at);
+    void ApplyDimensions();
+    void Button1DropDownClick();
+    // Whether a menu item of ours, or the command behind a shortcut, may run now: as its menu
+    // item shows (a disabled item ignores its shortcut too); a command with no item always runs.
+    bool CommandEnabled(UINT id) const;
+    placement::ApplySettings applySettings() const;
+    std::wstring RunKeyPath() const;
+
     // main_layout.cpp
     void createControls();
     void layoutControls();
@@ -197,6 +189,8 @@ private:
     services::ProgramIdentity serviceIdentity() const;
 
     AppOptions options_;
+    // The last window measured, with its border deltas; the handlers' waits pass it on.
+    inventory::WindowGeometry CurrentGeometry;
     std::unique_ptr<inventory::Desktop> desktop_;
     inventory::Win32WindowEvents windowEvents_;
     std::wstring dataFolder_;
@@ -211,6 +205,7 @@ private:
     ui::FocusMemory focusMemory_;
     inventory::WindowHandle fieldsWindow_ = 0; // the window the fields were last read from
     bool selectionMovedPosted_ = false;
+    bool changingRows_ = false; // the rows change under our hand, which follows the selection
     services::MainWindowServices services_{options_.services};
     std::unique_ptr<services::TNewVer> updateNotice_; // lives until the program ends
 

@@ -73,4 +73,11 @@ enum TimerId : unsigned {
     TimerLayoutWatch, // watches the windows of programs a layout load started
 };
 
+// Messages the window posts to itself.
+enum WindowMessage : unsigned {
+    // The list's selection has changed: the fields follow it once the list has settled. Posted
+    // once until it is handled (0x8000 is WM_APP).
+    ListSelectionMoved = 0x8000 + 2,
+};
+
 } // namespace app::ids

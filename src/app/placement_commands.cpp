@@ -16,13 +16,6 @@ placement::GeometryText TAppForm::fieldsAsText() const {
                              spinEdits_[3].value());
 }
 
-void TAppForm::SimdiResizeEt(inventory::WindowHandle handle, const std::wstring& title,
-                             const std::wstring& exe, const placement::GeometryText& geometry,
-                             bool noMove) {
-    placement::SimdiResizeEt(*desktop_, CurrentGeometry, applySettings(), handle, win32::U16(title),
-                             win32::U16(exe), geometry, noMove);
-}
-
 void TAppForm::ApplyDimensions() {
     // An "Apply" pressed inside the waits of another would place the same windows against a
     // half-finished pass.

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/main_window_ids.h"
+#include "core/scope.h"
 #include "ui/message_box.h"
 #include "win32/text.h"
 
@@ -13,12 +14,12 @@ std::wstring TAppForm::RowTitle(int row) const {
     return win32::W(rows_[row].title);
 }
 
-bool TAppForm::PozisyonHesaplaV2(inventory::WindowHandle handle, const std::wstring& title) {
-    return inventory::PozisyonHesaplaV2(*desktop_, CurrentGeometry, handle, win32::U16(title));
-}
-
 void TAppForm::ButtonRefreshClick() {
-    rows_.refresh();
+    {
+        // The fields follow the selection once, below, not again for the list's notices.
+        const core::ReentryGuard quiet(changingRows_);
+        rows_.refresh();
+    }
     timerGetProcessInfo_.setEnabled(true);
     followSelection();
 }
@@ -66,9 +67,12 @@ void TAppForm::ListView1Click() {
 }
 
 void TAppForm::removeSelectedRows() {
-    const std::vector<int> rows = listView1_.selectedItems();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        rows_.erase(*it);
+    {
+        const core::ReentryGuard quiet(changingRows_);
+        const std::vector<int> rows = listView1_.selectedItems();
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            rows_.erase(*it);
+    }
     followSelection();
 }
 

@@ -136,7 +136,7 @@ namespace {
 // for the file's type (the plain program icon) only for a file that has none. The shell alone
 // is not enough: where its icon cache has no entry for programs it gives every one the plain
 // icon.
-HICON LoadListIcon(const std::wstring& file, HIMAGELIST images) {
+win32::UniqueIcon LoadListIcon(const std::wstring& file, HIMAGELIST images) {
     int width = 0;
     int height = 0;
     if (!ImageList_GetIconSize(images, &width, &height) || width <= 0)
@@ -144,11 +144,11 @@ HICON LoadListIcon(const std::wstring& file, HIMAGELIST images) {
     HICON own = nullptr;
     const auto size = static_cast<UINT>(MAKELONG(width, width));
     if (::SHDefExtractIconW(file.c_str(), 0, 0, nullptr, &own, size) == S_OK && own != nullptr)
-        return own;
+        return win32::UniqueIcon(own);
     SHFILEINFOW info{};
     if (!::SHGetFileInfoW(file.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON))
-        return nullptr;
-    return info.hIcon;
+        return {};
+    return win32::UniqueIcon(info.hIcon);
 }
 
 } // namespace
@@ -156,7 +156,7 @@ HICON LoadListIcon(const std::wstring& file, HIMAGELIST images) {
 int Win32Icons::AddIcon(std::u16string_view path) {
     if (path.empty())
         return -1;
-    win32::UniqueIcon icon(LoadListIcon(win32::W(path), images_));
+    const win32::UniqueIcon icon = LoadListIcon(win32::W(path), images_);
     if (!icon)
         return -1;
     if (!free_.empty()) {

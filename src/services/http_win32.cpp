@@ -75,10 +75,10 @@ struct UserProxy {
     bool autoDetect = false;
 };
 
-HINTERNET OpenWith(DWORD access, const wchar_t* proxy = WINHTTP_NO_PROXY_NAME,
-                   const wchar_t* bypass = WINHTTP_NO_PROXY_BYPASS) {
+UniqueInternet OpenWith(DWORD access, const wchar_t* proxy = WINHTTP_NO_PROXY_NAME,
+                        const wchar_t* bypass = WINHTTP_NO_PROXY_BYPASS) {
     // No user agent: the program sends no header of its own beyond those below.
-    return ::WinHttpOpen(nullptr, access, proxy, bypass, 0);
+    return UniqueInternet(::WinHttpOpen(nullptr, access, proxy, bypass, 0));
 }
 
 // The session of one request, through the proxy the user set in Windows' settings. WinHTTP's
@@ -108,7 +108,7 @@ UserProxy OpenSession() {
     }
     const bool automatic = !result.scriptUrl.empty() || result.autoDetect;
     if (automatic || fixed.empty()) {
-        result.session.reset(OpenWith(WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY));
+        result.session = OpenWith(WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY);
         if (result.session) {
             result.scriptUrl.clear(); // the system follows the configuration itself
             result.autoDetect = false;
@@ -116,10 +116,10 @@ UserProxy OpenSession() {
         }
     }
     if (!fixed.empty())
-        result.session.reset(OpenWith(WINHTTP_ACCESS_TYPE_NAMED_PROXY, fixed.c_str(),
-                                      bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str()));
+        result.session = OpenWith(WINHTTP_ACCESS_TYPE_NAMED_PROXY, fixed.c_str(),
+                                  bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str());
     if (!result.session)
-        result.session.reset(OpenWith(WINHTTP_ACCESS_TYPE_DEFAULT_PROXY));
+        result.session = OpenWith(WINHTTP_ACCESS_TYPE_DEFAULT_PROXY);
     if (!result.session)
         ThrowHttpError(u"Session");
     return result;

@@ -15,13 +15,13 @@ namespace {
 constexpr int kImage1Id = 1;
 constexpr int kLabel1Id = 4;
 
-HFONT WithStyle(HFONT base, bool bold, bool underline) {
+win32::UniqueFont WithStyle(HFONT base, bool bold, bool underline) {
     LOGFONTW font{};
     ::GetObjectW(base, sizeof(font), &font);
     if (bold)
         font.lfWeight = FW_BOLD;
     font.lfUnderline = underline ? TRUE : FALSE;
-    return ::CreateFontIndirectW(&font);
+    return win32::UniqueFont(::CreateFontIndirectW(&font));
 }
 
 } // namespace
@@ -43,9 +43,9 @@ TNewVer::~TNewVer() {
 
 void TNewVer::makeFonts() {
     // 13-pixel Tahoma, bold for the heading and underlined for the link.
-    win32::UniqueFont base(ui::CreateUiFontOfPixels(dpi(), 13));
-    boldFont_.reset(WithStyle(base.get(), true, false));
-    linkFont_.reset(WithStyle(base.get(), false, true));
+    const win32::UniqueFont base = ui::CreateUiFontOfPixels(dpi(), 13);
+    boldFont_ = WithStyle(base.get(), true, false);
+    linkFont_ = WithStyle(base.get(), false, true);
     ::SendMessageW(label1_, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_.get()), TRUE);
     ::SendMessageW(label2_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), TRUE);
 }

@@ -146,24 +146,25 @@ void Timer::setEnabled(bool enabled) {
         ::KillTimer(owner_, id_);
 }
 
-HIMAGELIST CreateIconImageList(int size, int initial) {
-    return ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, initial, 16);
+win32::UniqueImageList CreateIconImageList(int size, int initial) {
+    return win32::UniqueImageList(
+        ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, initial, 16));
 }
 
-void SetButtonIcon(HWND control, win32::UniqueIcon& held, HICON icon, UINT message) {
-    if (icon == nullptr)
+void SetButtonIcon(HWND control, win32::UniqueIcon& held, win32::UniqueIcon icon, UINT message) {
+    if (!icon)
         return;
     if (message == STM_SETICON)
-        ::SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        ::SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
     else
-        ::SendMessageW(control, message, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-    held.reset(icon);
+        ::SendMessageW(control, message, IMAGE_ICON, reinterpret_cast<LPARAM>(icon.get()));
+    held = std::move(icon);
 }
 
-HICON LoadIconAtSize(int resourceId, int size) {
-    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
-                                           MAKEINTRESOURCEW(resourceId), IMAGE_ICON, size, size,
-                                           LR_DEFAULTCOLOR));
+win32::UniqueIcon LoadIconAtSize(int resourceId, int size) {
+    return win32::UniqueIcon(
+        static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId),
+                                        IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 namespace {
@@ -189,7 +190,7 @@ void LetTabLeave(HWND edit) {
         ::SetWindowSubclass(edit, &TabLeavesProc, 0, 0);
 }
 
-HBITMAP CreateDib32(int width, int height, void** bits) {
+win32::UniqueBitmap CreateDib32(int width, int height, void** bits) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -198,23 +199,22 @@ HBITMAP CreateDib32(int width, int height, void** bits) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     *bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-    if (bitmap != nullptr && *bits == nullptr) {
-        ::DeleteObject(bitmap);
-        return nullptr;
-    }
+    win32::UniqueBitmap bitmap(
+        ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+    if (bitmap && *bits == nullptr)
+        bitmap.reset();
     return bitmap;
 }
 
-HBITMAP BitmapFromIcon(HICON icon, int size) {
+win32::UniqueBitmap BitmapFromIcon(HICON icon, int size) {
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDib32(size, size, &bits);
-    if (bitmap == nullptr)
-        return nullptr;
+    win32::UniqueBitmap bitmap = CreateDib32(size, size, &bits);
+    if (!bitmap)
+        return bitmap;
     win32::WindowDc screen(nullptr);
     win32::UniqueDc dc(::CreateCompatibleDC(screen.get()));
     {
-        win32::SelectGuard select(dc.get(), bitmap);
+        win32::SelectGuard select(dc.get(), bitmap.get());
         ::DrawIconEx(dc.get(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
     }
     return bitmap;

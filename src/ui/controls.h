@@ -98,21 +98,22 @@ private:
 void LetTabLeave(HWND edit);
 
 // A 32-bit image list of icons of one size.
-HIMAGELIST CreateIconImageList(int size, int initial);
+win32::UniqueImageList CreateIconImageList(int size, int initial);
 
 // A 32-bit top-down DIB section of width x height; `bits` receives its pixels (4 bytes each,
-// rows top to bottom). nullptr on failure.
-HBITMAP CreateDib32(int width, int height, void** bits);
+// rows top to bottom). Empty on failure.
+win32::UniqueBitmap CreateDib32(int width, int height, void** bits);
 
 // A 32-bit premultiplied bitmap of an icon, for menu items.
-HBITMAP BitmapFromIcon(HICON icon, int size);
+win32::UniqueBitmap BitmapFromIcon(HICON icon, int size);
 
 // Loads an icon resource at a given size.
-HICON LoadIconAtSize(int resourceId, int size);
+win32::UniqueIcon LoadIconAtSize(int resourceId, int size);
 
 // Gives a button (or, with `message` STM_SETICON, an icon static) a new picture and then frees
-// the old one, which `held` kept alive while the control showed it. A picture that failed to
-// load leaves the old one in place.
-void SetButtonIcon(HWND control, win32::UniqueIcon& held, HICON icon, UINT message = BM_SETIMAGE);
+// the old one, which `held` kept alive while the control showed it; `held` owns the new one. A
+// picture that failed to load leaves the old one in place.
+void SetButtonIcon(HWND control, win32::UniqueIcon& held, win32::UniqueIcon icon,
+                   UINT message = BM_SETIMAGE);
 
 } // namespace ui

@@ -19,13 +19,13 @@ UINT dpiOf(HWND hwnd) {
     return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
 }
 
-HFONT CreateUiFontOfPixels(UINT dpi, int pixels96, int weight) {
-    return ::CreateFontW(-scaleForDpi(pixels96, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+win32::UniqueFont CreateUiFontOfPixels(UINT dpi, int pixels96, int weight) {
+    return win32::UniqueFont(::CreateFontW(
+        -scaleForDpi(pixels96, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
 }
 
-HFONT CreateUiFont(UINT dpi, int points) {
+win32::UniqueFont CreateUiFont(UINT dpi, int points) {
     // Points are 1/72 inch: 8 pt is 11 pixels at 96 DPI.
     return CreateUiFontOfPixels(dpi, ::MulDiv(points, kDefaultDpi, 72));
 }

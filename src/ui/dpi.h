@@ -1,6 +1,8 @@
 // DPI scaling, the program's font, and sizing and placing top-level windows.
 #pragma once
 
+#include "win32/handle.h"
+
 #include <windows.h>
 
 namespace ui {
@@ -16,8 +18,8 @@ inline int scaleForDpi(int length96, UINT dpi) {
 UINT dpiOf(HWND hwnd);
 
 // The font of our windows: Tahoma of `points` at `dpi`, or of `pixels96` pixels at 96 DPI.
-HFONT CreateUiFont(UINT dpi, int points = 8);
-HFONT CreateUiFontOfPixels(UINT dpi, int pixels96, int weight = FW_NORMAL);
+win32::UniqueFont CreateUiFont(UINT dpi, int points = 8);
+win32::UniqueFont CreateUiFontOfPixels(UINT dpi, int pixels96, int weight = FW_NORMAL);
 // Gives every child of `parent` the font (the caller keeps it alive).
 void SetFontOfChildren(HWND parent, HFONT font);
 

@@ -15,11 +15,11 @@ void ShowPicturesInCheckColumn(HMENU menu) {
     ::SetMenuInfo(menu, &style);
 }
 
-HMENU BuildPopupMenu(std::span<const MenuItem> items, UINT dpi) {
-    HMENU menu = ::CreatePopupMenu();
-    if (menu == nullptr)
+win32::UniqueMenu BuildPopupMenu(std::span<const MenuItem> items, UINT dpi) {
+    win32::UniqueMenu menu(::CreatePopupMenu());
+    if (!menu)
         win32::ThrowLastError(L"CreatePopupMenu");
-    ShowPicturesInCheckColumn(menu);
+    ShowPicturesInCheckColumn(menu.get());
     const int iconSize = scaleForDpi(16, dpi);
     UINT position = 0;
     for (const MenuItem& item : items) {
@@ -40,16 +40,17 @@ HMENU BuildPopupMenu(std::span<const MenuItem> items, UINT dpi) {
             info.fState = ((item.flags & kMenuChecked) ? MFS_CHECKED : 0u) |
                           ((item.flags & kMenuDisabled) ? MFS_DISABLED : 0u);
             if (item.iconResource != 0) {
-                win32::UniqueIcon icon(LoadIconAtSize(item.iconResource, iconSize));
+                const win32::UniqueIcon icon = LoadIconAtSize(item.iconResource, iconSize);
                 if (icon) {
                     info.fMask |= MIIM_BITMAP;
-                    info.hbmpItem = BitmapFromIcon(icon.get(), iconSize);
+                    // The menu owns it from here until DestroyMenuIcons.
+                    info.hbmpItem = BitmapFromIcon(icon.get(), iconSize).release();
                 }
             }
-            ::InsertMenuItemW(menu, position++, TRUE, &info);
+            ::InsertMenuItemW(menu.get(), position++, TRUE, &info);
             continue;
         }
-        ::InsertMenuItemW(menu, position++, TRUE, &info);
+        ::InsertMenuItemW(menu.get(), position++, TRUE, &info);
     }
     return menu;
 }
@@ -139,19 +140,22 @@ void RescaleMenuIcons(HMENU menu, UINT dpi, int (*iconOf)(UINT id)) {
         const int resource = iconOf(info.wID);
         if (resource == 0)
             continue;
-        const win32::UniqueIcon icon(LoadIconAtSize(resource, iconSize));
-        HBITMAP bitmap = icon ? BitmapFromIcon(icon.get(), iconSize) : nullptr;
-        if (bitmap == nullptr)
+        const win32::UniqueIcon icon = LoadIconAtSize(resource, iconSize);
+        if (!icon)
             continue;
-        HBITMAP old = info.hbmpItem;
+        win32::UniqueBitmap bitmap = BitmapFromIcon(icon.get(), iconSize);
+        if (!bitmap)
+            continue;
+        // The item owns its picture: the old one goes once the new one is in place.
+        win32::UniqueBitmap old(info.hbmpItem);
         MENUITEMINFOW update{};
         update.cbSize = sizeof(update);
         update.fMask = MIIM_BITMAP;
-        update.hbmpItem = bitmap;
+        update.hbmpItem = bitmap.get();
         if (::SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &update))
-            ::DeleteObject(old);
+            bitmap.release();
         else
-            ::DeleteObject(bitmap);
+            old.release();
     }
 }
 

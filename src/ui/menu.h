@@ -1,6 +1,8 @@
 // Menus built from tables of items.
 #pragma once
 
+#include "win32/handle.h"
+
 #include <windows.h>
 
 #include <initializer_list>
@@ -30,8 +32,8 @@ void ShowPicturesInCheckColumn(HMENU menu);
 
 // A popup menu with the given items, pictures in the check mark's column; icons are drawn at the
 // small-icon size of `dpi`. The menu owns its icon bitmaps until DestroyMenuIcons.
-HMENU BuildPopupMenu(std::span<const MenuItem> items, UINT dpi);
-inline HMENU BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi) {
+win32::UniqueMenu BuildPopupMenu(std::span<const MenuItem> items, UINT dpi);
+inline win32::UniqueMenu BuildPopupMenu(std::initializer_list<MenuItem> items, UINT dpi) {
     return BuildPopupMenu(std::span<const MenuItem>(items.begin(), items.size()), dpi);
 }
 

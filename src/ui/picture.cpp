@@ -65,7 +65,7 @@ win32::UniqueBitmap LoadPngResourceAtSize(int resourceId, int width, int height)
         return {};
 
     void* bits = nullptr;
-    win32::UniqueBitmap bitmap(CreateDib32(width, height, &bits));
+    win32::UniqueBitmap bitmap = CreateDib32(width, height, &bits);
     if (!bitmap)
         return {};
     const UINT stride = static_cast<UINT>(width) * 4;

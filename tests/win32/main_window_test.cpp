@@ -380,6 +380,33 @@ TEST(MainWindow, TheFieldsFollowTheSelectionToAnotherWindowHoweverItGetsThere) {
     ExpectFields(*form, expected.Left, expected.Top, expected.Width, expected.Height);
 }
 
+// A refresh follows the selection itself and leaves no second follow queued behind it, which
+// would look the window up again (and beep again for a window that cannot be found).
+TEST(MainWindow, ARefreshFollowsTheSelectionOnce) {
+    FixtureProcess first(FixtureAt(L"PW once A", 60, 70, 310, 210));
+    auto second = std::make_unique<FixtureProcess>(FixtureAt(L"PW once B", 90, 80, 330, 230));
+    auto form = testing_support::CreateTestForm(true);
+    FocusControl(form->hwnd(), form->ListView1().hwnd());
+    ClickIn(form->ListView1().hwnd(),
+            RowPoint(*form, testing_support::FindRow(*form, L"PW once B")));
+    ExpectFields(*form, 90, 80, 330, 230);
+
+    second.reset();
+    ASSERT_TRUE(WaitUntil([&] { return ::FindWindowW(nullptr, L"PW once B") == nullptr; }));
+    form->ButtonRefreshClick();
+    const int row = form->SelectedRow();
+    ASSERT_GE(row, 0);
+    EXPECT_NE(form->RowTitle(row), L"PW once B");
+    MSG queued{};
+    EXPECT_FALSE(::PeekMessageW(&queued, form->hwnd(), ids::ListSelectionMoved,
+                                ids::ListSelectionMoved, PM_NOREMOVE))
+        << "a second follow is queued";
+    inventory::WindowGeometry expected;
+    ASSERT_TRUE(inventory::PozisyonHesaplaV2(form->desktop(), expected, form->RowHandle(row),
+                                             win32::U16(form->RowTitle(row))));
+    ExpectFields(*form, expected.Left, expected.Top, expected.Width, expected.Height);
+}
+
 TEST(MainWindow, ShiftF10AndTheMenuKeyOpenTheContextMenu) {
     auto form = testing_support::CreateTestForm(true);
     for (bool menuKey : {false, true}) {
