@@ -39,9 +39,7 @@ void RunKey::Delete(const std::wstring& name) const {
         return;
     if (!key)
         throw win32::Win32Error(static_cast<DWORD>(opened), KeyName(subkey_));
-    const LSTATUS deleted = ::RegDeleteValueW(key.get(), name.c_str());
-    if (deleted != ERROR_SUCCESS && !win32::IsMissing(deleted))
-        throw win32::Win32Error(static_cast<DWORD>(deleted), KeyName(subkey_));
+    win32::DeleteValue(key.get(), name, KeyName(subkey_));
 }
 
 std::wstring AutoStartCommand(const std::wstring& exePath) {

@@ -66,4 +66,10 @@ void SetString(HKEY key, const std::wstring& name, const std::wstring& value,
         throw Win32Error(static_cast<DWORD>(rc), context);
 }
 
+void DeleteValue(HKEY key, const std::wstring& name, const std::wstring& context) {
+    const LSTATUS rc = ::RegDeleteValueW(key, name.c_str());
+    if (rc != ERROR_SUCCESS && !IsMissing(rc))
+        throw Win32Error(static_cast<DWORD>(rc), context);
+}
+
 } // namespace win32

@@ -28,6 +28,10 @@ std::optional<std::wstring> QueryString(HKEY key, const std::wstring& name,
 void SetString(HKEY key, const std::wstring& name, const std::wstring& value,
                const std::wstring& context);
 
+// Deletes a value; one already missing counts as deleted. Any other failure raises Win32Error
+// naming `context`.
+void DeleteValue(HKEY key, const std::wstring& name, const std::wstring& context);
+
 // Whether a status says the key or value is not there.
 inline bool IsMissing(LSTATUS status) {
     return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND;
