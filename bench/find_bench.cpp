@@ -4,7 +4,8 @@
 //   find_bench [rounds]
 #include "cli/commands.h"
 #include "layout/layout_load.h"
-#include "layout/window_source_win32.h"
+#include "inventory/listed_windows.h"
+#include "inventory/window_list_win32.h"
 #include "inventory/desktop_win32.h"
 #include "support/harness.h"
 #include "app/layout_settings.h"
@@ -76,18 +77,19 @@ int main(int argc, char** argv) {
     testing_support::WaitUntil([] { return false; }, 500);
 
     inventory::Win32Desktop desktop(nullptr, app::UiWaits());
-    layout::Win32WindowSource windows;
+    inventory::Win32WindowSource source;
+    inventory::ListedWindows windows(source);
     // Two layouts that alternate, so that every line really moves its window.
     std::vector<layout::LayoutRecord> layouts[2];
-    std::vector<layout::ListedWindow> listed = windows.ListWindows();
-    for (const layout::ListedWindow& w : listed)
+    std::vector<inventory::ListedWindow> listed = windows.List();
+    for (const inventory::ListedWindow& w : listed)
         if (w.title.starts_with(u"Find ")) {
             layouts[0].push_back({w.title, w.exePath, u"20", u"30", u"300", u"200"});
             layouts[1].push_back({w.title, w.exePath, u"40", u"50", u"320", u"210"});
         }
     // Retitle every tenth window, as an editor does when its document changes.
     int retitled = 0;
-    for (const layout::ListedWindow& w : listed)
+    for (const inventory::ListedWindow& w : listed)
         if (w.title.starts_with(u"Find ") && retitled < kRetitled &&
             (&w - listed.data()) % (kPerProcess) == 3) {
             const std::wstring title(w.title.begin(), w.title.end());
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
     double listing = 1e30;
     for (int i = 0; i < rounds * 4; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        windows.ListWindows();
+        windows.List();
         listing = std::min(listing, Ms(std::chrono::steady_clock::now() - start));
     }
     std::printf("title only:          %3zu of %zu placed, best %8.1f ms (finding alone %.1f ms)\n",

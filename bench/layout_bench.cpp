@@ -1,8 +1,15 @@
 // Times loading a layout of 200 lines against 200 running fixture windows, none minimised or
 // missing: the load should cost its placements and nothing more (no 500 ms waits).
+// Then the watch: the same layout with its last line's window missing and its program started
+// (with "Find Windows by Program" on), whose window never bears the line's title, so the watch
+// looks for it at every tick until its time has passed. The watch's row gives our process's CPU
+// time per tick (user and kernel) and the time a tick takes, beside a steady refresh of the
+// window list (nothing changed) and the idle window (no watch) over as many timer periods.
 //   layout_bench [windows-per-process]
 #include "app/main_window.h"
+#include "app/main_window_ids.h"
 #include "layout/layout_csv.h"
+#include "layout/layout_load.h"
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "ui/message_loop.h"
@@ -14,9 +21,64 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+// Our process's CPU time, user and kernel, in milliseconds.
+double ProcessCpuMs() {
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    ::GetProcessTimes(::GetCurrentProcess(), &creation, &exit, &kernel, &user);
+    const auto ms = [](const FILETIME& t) {
+        return static_cast<double>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) /
+               10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Pumped {
+    int ticks = 0;     // layout-watch timer messages dispatched
+    double tickMs = 0; // wall time inside them
+    double cpuMs = 0;  // our process's CPU time over the whole pumping
+    double wallMs = 0;
+};
+
+// Runs the window's messages until `done` or `limitMs`, timing the layout watch's ticks.
+template <typename Done> Pumped Pump(HWND form, double limitMs, Done&& done) {
+    Pumped p;
+    const double cpu0 = ProcessCpuMs();
+    const double start = NowMs();
+    while (!done() && NowMs() - start < limitMs) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            const bool tick = msg.message == WM_TIMER && msg.hwnd == form &&
+                              msg.wParam == app::ids::TimerLayoutWatch;
+            const double before = tick ? NowMs() : 0;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+            if (tick) {
+                ++p.ticks;
+                p.tickMs += NowMs() - before;
+            }
+        }
+    }
+    p.wallMs = NowMs() - start;
+    p.cpuMs = ProcessCpuMs() - cpu0;
+    return p;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     ui::InitializeUiThread(app::kApplicationTitle);
     const int perProcess = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    // The watch time of a new user's settings.
+    constexpr int watchSeconds = layout::kDefaultWatchSeconds;
     constexpr int kWindows = 200;
     constexpr int kRounds = 3;
 
@@ -79,5 +141,53 @@ int main(int argc, char** argv) {
     std::printf("  floor %9.1f ms  %6.2f ms per line (FindWindow + SetWindowPos only)\n", floor,
                 floor / kWindows);
     std::printf("  ratio %9.2f\n", best / floor);
+
+    // The watch: the last line's window is missing; its program is started and shows a window
+    // of another title, so the line is looked for at every tick until the watch time is over.
+    std::vector<layout::LayoutRecord> watched = records[0];
+    const std::wstring fixture = testing_support::FixtureProcess::DefaultPath();
+    watched.back() = {u"Never shown", std::u16string(fixture.begin(), fixture.end()),
+                      u"20",          u"30",
+                      u"300",         u"200"};
+    const std::wstring watchFile = form.folder() + L"watch.csv";
+    testing_support::WriteFileBytes(watchFile, layout::WriteLayout(watched));
+    // "Run Missing Application" on; "Find Windows by Program" is on by default.
+    ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::RunMissingApplication1, 0), 0);
+    const HWND hwnd = form->hwnd();
+
+    // A steady refresh of the list: nothing has changed since the last one.
+    form->ButtonRefreshClick();
+    constexpr int kRefreshes = 20;
+    const double refreshCpu0 = ProcessCpuMs();
+    const double refreshStart = NowMs();
+    for (int i = 0; i < kRefreshes; ++i)
+        form->ButtonRefreshClick();
+    const double refreshMs = (NowMs() - refreshStart) / kRefreshes;
+    const double refreshCpuMs = (ProcessCpuMs() - refreshCpu0) / kRefreshes;
+
+    const Pumped idle = Pump(hwnd, watchSeconds * 1000.0, [] { return false; });
+    const double loadStart = NowMs();
+    form->DosyadanYukle(watchFile);
+    const double loadMs = NowMs() - loadStart;
+    const bool watching = form->layoutWatch().Watching();
+    const Pumped watch =
+        Pump(hwnd, watchSeconds * 1000.0 + 5000, [&] { return !form->layoutWatch().Watching(); });
+    if (HWND started = ::FindWindowW(nullptr, L"Fixture"))
+        testing_support::EndProcessOf(started);
+
+    const double periods = idle.wallMs / 250.0;
+    std::printf("watch of %zu lines (one missing) for %d s against %d windows\n", watched.size(),
+                watchSeconds, kWindows);
+    if (!watching || watch.ticks == 0) {
+        std::printf("  the watch did not run\n");
+        return 1;
+    }
+    std::printf("  load before the watch %9.1f ms\n", loadMs);
+    std::printf("  watch  %4d ticks  %7.2f ms CPU per tick  %7.2f ms per tick (in the tick)\n",
+                watch.ticks, watch.cpuMs / watch.ticks, watch.tickMs / watch.ticks);
+    std::printf("  idle   %4.0f periods %7.2f ms CPU per 250 ms (no watch)\n", periods,
+                idle.cpuMs / periods);
+    std::printf("  steady refresh       %7.2f ms CPU per refresh  %7.2f ms per refresh\n",
+                refreshCpuMs, refreshMs);
     return 0;
 }

@@ -5,7 +5,8 @@
 #include "app/ui_waits.h"
 #include "app/version_info.h"
 #include "cli/layout_file_win32.h"
-#include "layout/window_source_win32.h"
+#include "inventory/listed_windows.h"
+#include "inventory/window_list_win32.h"
 #include "core/ini_store.h"
 #include "core/text.h"
 #include "inventory/desktop_win32.h"
@@ -109,7 +110,8 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstrin
     StandardOutput out(STD_OUTPUT_HANDLE);
     StandardOutput err(STD_ERROR_HANDLE);
     inventory::Win32Desktop desktop(nullptr, UiWaits());
-    layout::Win32WindowSource windows;
+    inventory::Win32WindowSource source;
+    inventory::ListedWindows windows(source);
     cli::Win32LayoutFiles files;
 
     std::u16string version = u"Panewright";

@@ -67,7 +67,8 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
     const std::vector<layout::LayoutRecord> records = cli::ReadLayoutFile(fileName);
     // Nothing is reported per line here; the command line reports what this finds.
-    layoutWatch_.Load(*desktop_, CurrentGeometry, LoadSettingsFrom(settingsFile_.store()), records);
+    layoutWatch_.Load(*desktop_, rows_.listedWindows(), CurrentGeometry,
+                      LoadSettingsFrom(settingsFile_.store()), records);
 }
 
 void TAppForm::Savetofile1Click() {

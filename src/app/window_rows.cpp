@@ -18,7 +18,7 @@ void WindowRows::refresh() {
     if (!refresh_) {
         icons_ = std::make_unique<inventory::Win32Icons>(
             ListView_GetImageList(list_.hwnd(), LVSIL_SMALL));
-        refresh_ = std::make_unique<inventory::ListRefresh>(windows_, *icons_);
+        refresh_ = std::make_unique<inventory::ListRefresh>(listed_, *icons_);
     }
     refresh_->Refresh(rows_, *this);
 }

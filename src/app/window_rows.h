@@ -7,6 +7,7 @@
 #include "inventory/desktop.h"
 #include "inventory/geometry.h"
 #include "inventory/list_refresh.h"
+#include "inventory/listed_windows.h"
 #include "inventory/window_list_win32.h"
 #include "ui/controls.h"
 
@@ -50,6 +51,8 @@ public:
     void setHandle(int row, inventory::WindowHandle handle);
     void setGeometry(int row, const inventory::WindowGeometry& geometry);
     void clearGeometry(int row);
+    // The listed windows with the executables' paths the refresh keeps, for a layout load.
+    inventory::ListedWindows& listedWindows() { return listed_; }
 
 private:
     // RowView: the list view.
@@ -68,6 +71,7 @@ private:
     std::vector<WindowRow> rows_;
     bool redrawHeld_ = false;
     inventory::Win32WindowSource windows_;
+    inventory::ListedWindows listed_{windows_};
     std::unique_ptr<inventory::Win32Icons> icons_;
     std::unique_ptr<inventory::ListRefresh> refresh_;
 };

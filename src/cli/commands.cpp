@@ -45,8 +45,8 @@ int List(const Arguments& arguments, CommandContext& context) {
 }
 
 int Apply(const Arguments& arguments, CommandContext& context) {
-    std::vector<layout::ListedWindow> targets;
-    for (layout::ListedWindow& w : context.windows.ListWindows()) {
+    std::vector<inventory::ListedWindow> targets;
+    for (inventory::ListedWindow& w : context.windows.List()) {
         if (arguments.title && w.title != *arguments.title)
             continue;
         if (arguments.exe && !layout::SameExecutable(w.exePath, *arguments.exe))
@@ -63,8 +63,8 @@ int Apply(const Arguments& arguments, CommandContext& context) {
     settings.clientArea = arguments.client;
     inventory::WindowGeometry current;
     int placed = 0;
-    for (const layout::ListedWindow& w : targets) {
-        if (context.windows.RefusesPlacement(w.handle)) {
+    for (const inventory::ListedWindow& w : targets) {
+        if (context.windows.source().RefusesPlacement(w.handle)) {
             WriteLine(context.err,
                       layout::OutcomeText(layout::LineOutcome::Refused) + u": " + w.title);
             continue;
@@ -132,10 +132,10 @@ int Save(const Arguments& arguments, CommandContext& context) {
 } // namespace
 
 std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop,
-                                           layout::WindowSource& windows) {
+                                           inventory::ListedWindows& windows) {
     std::vector<layout::LayoutRecord> rows;
     inventory::WindowGeometry current;
-    for (const layout::ListedWindow& w : windows.ListWindows()) {
+    for (const inventory::ListedWindow& w : windows.List()) {
         layout::LayoutRecord row{w.title, w.exePath, u"0", u"0", u"0", u"0"};
         // As the list's geometry pass: a window gone meanwhile keeps "0".
         if (inventory::PozisyonHesaplaV2(desktop, current, w.handle, w.title)) {

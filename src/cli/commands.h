@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cli/arguments.h"
-#include "layout/window_source.h"
+#include "inventory/listed_windows.h"
 #include "inventory/desktop.h"
 #include "layout/layout_csv.h"
 #include "layout/layout_load.h"
@@ -48,7 +48,7 @@ public:
 
 struct CommandContext {
     inventory::Desktop& desktop;
-    layout::WindowSource& windows;
+    inventory::ListedWindows& windows;
     LayoutFiles& files;
     Output& out;
     Output& err;
@@ -61,7 +61,7 @@ struct CommandContext {
 
 // The rows the window list would show, measured now, as layout records.
 std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop,
-                                           layout::WindowSource& windows);
+                                           inventory::ListedWindows& windows);
 
 // Runs parsed arguments; returns the exit code.
 int RunCommand(const Arguments& arguments, CommandContext& context);

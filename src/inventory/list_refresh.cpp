@@ -134,40 +134,6 @@ std::vector<int> MatchRows(const std::vector<WindowHandle>& oldHandles,
     return kept;
 }
 
-std::vector<std::u16string> ListRefresh::pathsOf(const std::vector<EnumeratedWindow>& windows) {
-    std::map<ProcessKey, std::u16string> live;
-    std::unordered_map<ProcessId, std::u16string> byId;
-    std::vector<std::u16string> paths;
-    paths.reserve(windows.size());
-    for (const EnumeratedWindow& window : windows) {
-        auto known = byId.find(window.processId);
-        if (known == byId.end()) {
-            std::u16string path;
-            // Without a start time the id may name another process than last time, so such a
-            // process is asked again at every refresh.
-            if (const std::optional<std::uint64_t> start =
-                    windows_.ProcessStartTime(window.processId)) {
-                const ProcessKey key{window.processId, *start};
-                if (const auto cached = paths_.find(key); cached != paths_.end()) {
-                    path = cached->second;
-                } else {
-                    ++pathLookups_;
-                    path = windows_.ProcessExePath(window.processId);
-                }
-                live.emplace(key, path);
-            } else {
-                ++pathLookups_;
-                path = windows_.ProcessExePath(window.processId);
-            }
-            known = byId.emplace(window.processId, std::move(path)).first;
-        }
-        paths.push_back(known->second);
-    }
-    // Only processes with a listed window are kept: an ended one is never asked for again.
-    paths_.swap(live);
-    return paths;
-}
-
 int ListRefresh::ImageOf(const std::u16string& path) {
     if (path.empty())
         return -1;
@@ -212,9 +178,7 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
             ? rows[static_cast<std::size_t>(focusedBefore)].handle
             : 0;
 
-    std::vector<EnumeratedWindow> windows = windows_.EnumerateWindows();
-    std::erase_if(windows, [](const EnumeratedWindow& w) { return !IsListedTitle(w.title); });
-    std::vector<std::u16string> paths = pathsOf(windows);
+    std::vector<ListedWindow> windows = windows_.List();
 
     std::vector<WindowHandle> oldHandles;
     oldHandles.reserve(rows.size());
@@ -222,7 +186,7 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
         oldHandles.push_back(row.handle);
     std::vector<WindowHandle> newHandles;
     newHandles.reserve(windows.size());
-    for (const EnumeratedWindow& window : windows)
+    for (const ListedWindow& window : windows)
         newHandles.push_back(window.handle);
     const std::vector<int> kept = MatchRows(oldHandles, newHandles);
 
@@ -235,7 +199,7 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
         }
         stays[static_cast<std::size_t>(kept[i])] = true;
         const WindowRow& row = rows[static_cast<std::size_t>(kept[i])];
-        changeCount += (row.title != windows[i].title) + (row.filename != paths[i]);
+        changeCount += (row.title != windows[i].title) + (row.filename != windows[i].exePath);
     }
     changeCount += static_cast<int>(std::count(stays.begin(), stays.end(), false));
 
@@ -257,7 +221,7 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
         if (kept[i] < 0) {
             WindowRow row;
             row.title = std::move(windows[i].title);
-            row.filename = std::move(paths[i]);
+            row.filename = std::move(windows[i].exePath);
             row.handle = windows[i].handle;
             view.InsertRow(index, row, ImageOf(row.filename));
             rows.insert(rows.begin() + index, std::move(row));
@@ -265,8 +229,8 @@ void ListRefresh::Refresh(std::vector<WindowRow>& rows, RowView& view) {
         }
         WindowRow& row = rows[i];
         SetText(row.title, view, index, kTitle, std::move(windows[i].title));
-        if (row.filename != paths[i]) {
-            row.filename = std::move(paths[i]);
+        if (row.filename != windows[i].exePath) {
+            row.filename = std::move(windows[i].exePath);
             view.SetCell(index, kFilename, row.filename);
             view.SetImage(index, ImageOf(row.filename));
         }

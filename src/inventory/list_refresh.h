@@ -14,17 +14,16 @@
 // shows the geometry it showed before; a rebuild would show "0" there until the pass.
 //
 // What is still true from the last refresh is not fetched again: the executable path of each
-// process (keyed by its id and start time, so an id the system hands to a new process is looked
-// up afresh) while one of its windows is listed, and the icon of each executable while a row
-// shows it.
+// process while one of its windows is listed (ListedWindows, which a layout load shares), and
+// the icon of each executable while a row shows it.
 #pragma once
 
 #include "inventory/desktop.h"
 #include "inventory/geometry.h"
+#include "inventory/listed_windows.h"
 #include "inventory/window_source.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,7 +92,7 @@ std::vector<int> MatchRows(const std::vector<WindowHandle>& oldHandles,
 
 class ListRefresh {
 public:
-    ListRefresh(WindowSource& windows, IconSource& icons) : windows_(windows), icons_(icons) {}
+    ListRefresh(ListedWindows& windows, IconSource& icons) : windows_(windows), icons_(icons) {}
     ListRefresh(const ListRefresh&) = delete;
     ListRefresh& operator=(const ListRefresh&) = delete;
 
@@ -106,28 +105,20 @@ public:
     int ImageOf(const std::u16string& path);
 
     // How often the sources were asked, over the object's life: what a refresh fetched anew.
-    int pathLookups() const { return pathLookups_; }
+    int pathLookups() const { return windows_.pathLookups(); }
     int iconLookups() const { return iconLookups_; }
 
 private:
-    struct ProcessKey {
-        ProcessId id;
-        std::uint64_t startTime;
-        friend auto operator<=>(const ProcessKey&, const ProcessKey&) = default;
-    };
-    std::vector<std::u16string> pathsOf(const std::vector<EnumeratedWindow>& windows);
     void releaseUnusedIcons(const std::vector<WindowRow>& rows);
     // The rows to select after a refresh, ascending (see Refresh).
     std::vector<int> selectionAfter(const std::vector<WindowRow>& rows,
                                     const std::unordered_set<WindowHandle>& selected,
                                     const std::u16string& title) const;
 
-    WindowSource& windows_;
+    ListedWindows& windows_;
     IconSource& icons_;
-    std::map<ProcessKey, std::u16string> paths_;
     std::unordered_map<std::u16string, int> images_;
     std::unordered_set<WindowHandle> listed_; // the windows the last refresh listed
-    int pathLookups_ = 0;
     int iconLookups_ = 0;
 };
 

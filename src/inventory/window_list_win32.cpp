@@ -36,6 +36,26 @@ std::wstring QueryProcessImagePath(HANDLE process) {
 
 namespace {
 
+// The integrity level of a process; none when it cannot be read.
+std::optional<DWORD> IntegrityLevel(HANDLE process) {
+    HANDLE rawToken = nullptr;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &rawToken))
+        return std::nullopt;
+    win32::UniqueHandle token(rawToken);
+    DWORD size = 0;
+    ::GetTokenInformation(token.get(), TokenIntegrityLevel, nullptr, 0, &size);
+    if (size == 0)
+        return std::nullopt;
+    std::vector<unsigned char> buffer(size);
+    if (!::GetTokenInformation(token.get(), TokenIntegrityLevel, buffer.data(), size, &size))
+        return std::nullopt;
+    const auto* label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer.data());
+    const DWORD count = *::GetSidSubAuthorityCount(label->Label.Sid);
+    if (count == 0)
+        return std::nullopt;
+    return *::GetSidSubAuthority(label->Label.Sid, count - 1);
+}
+
 struct Enumeration {
     std::vector<EnumeratedWindow>* windows;
     std::exception_ptr error;
@@ -88,7 +108,7 @@ std::optional<std::uint64_t> Win32WindowSource::ProcessStartTime(ProcessId proce
         return std::nullopt;
     const std::uint64_t start =
         (std::uint64_t{creation.dwHighDateTime} << 32) | creation.dwLowDateTime;
-    held_.emplace(process, HeldProcess{std::move(handle), start});
+    held_.emplace(process, HeldProcess{std::move(handle), start, std::nullopt});
     return start;
 }
 
@@ -110,6 +130,30 @@ std::u16string Win32WindowSource::ProcessExePath(ProcessId process) {
     if (path.empty())
         path = bareName(process);
     return win32::U16(path);
+}
+
+bool Win32WindowSource::RefusesPlacement(WindowHandle window) {
+    // The system keeps a program from moving windows of a process at a higher integrity level.
+    DWORD processId = 0;
+    if (::GetWindowThreadProcessId(ToHwnd(window), &processId) == 0)
+        return false;
+    if (!ours_)
+        ours_ = IntegrityLevel(::GetCurrentProcess());
+    Integrity theirs;
+    // A listed window's process is held already; holding another one keeps its id ours too.
+    ProcessStartTime(processId);
+    if (const auto held = held_.find(processId); held != held_.end()) {
+        if (!held->second.integrity)
+            held->second.integrity = IntegrityLevel(held->second.handle.get());
+        theirs = *held->second.integrity;
+    } else {
+        win32::UniqueHandle process(
+            ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+        if (!process)
+            return false;
+        theirs = IntegrityLevel(process.get());
+    }
+    return theirs && *ours_ && *theirs > **ours_;
 }
 
 std::wstring Win32WindowSource::bareName(ProcessId process) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,11 +34,17 @@ public:
     // Asks the process with limited query rights, then reads its module list, then takes the
     // bare name the process list reports.
     std::u16string ProcessExePath(ProcessId process) override;
+    // Compares the integrity levels of the window's process and ours.
+    bool RefusesPlacement(WindowHandle window) override;
 
 private:
+    // An integrity level, or none when it cannot be read.
+    using Integrity = std::optional<DWORD>;
     struct HeldProcess {
         win32::UniqueHandle handle;
         std::uint64_t startTime = 0;
+        // Read once: a running process cannot raise its own level.
+        std::optional<Integrity> integrity;
     };
     std::wstring bareName(ProcessId process);
 
@@ -48,6 +55,7 @@ private:
     // The process list, read at most once per enumeration and only when a bare name is needed.
     bool namesRead_ = false;
     std::unordered_map<ProcessId, std::wstring> bareNames_;
+    std::optional<Integrity> ours_;
 };
 
 // The list's small icons in an image list that the list view shows. A removed icon's place is

@@ -1,6 +1,6 @@
-// What a refresh of the window list reads from the system: the desktop's windows, their
-// processes and the shell's icons. The Win32 adapters live in window_list_win32; tests use the
-// fake desktop.
+// What a refresh of the window list and a layout load read from the system: the desktop's
+// windows, their processes and the shell's icons. The Win32 adapters live in window_list_win32;
+// tests use the fake desktop.
 #pragma once
 
 #include "inventory/desktop.h"
@@ -34,6 +34,9 @@ public:
     virtual std::optional<std::uint64_t> ProcessStartTime(ProcessId process) = 0;
     // The process's executable: its full path, else its bare file name, else empty.
     virtual std::u16string ProcessExePath(ProcessId process) = 0;
+    // Whether the system refuses to let us move the window (its program runs with higher
+    // rights than ours).
+    virtual bool RefusesPlacement(WindowHandle window) = 0;
 };
 
 class IconSource {

@@ -25,6 +25,21 @@ bool SameTitle(std::u16string_view a, std::u16string_view b) {
     return a.size() == b.size() && FoldedTitle(a) == FoldedTitle(b);
 }
 
+// False only where the system's lookup by title cannot match the two: another length, or ASCII
+// characters that differ in more than letter case. (Beyond ASCII the system's case rules differ
+// from ours, so such characters may match.)
+bool MayBeSameTitle(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i];
+        const char16_t y = b[i];
+        if (x < 0x80 && y < 0x80 && x != y && FoldedTitle({&x, 1}) != FoldedTitle({&y, 1}))
+            return false;
+    }
+    return true;
+}
+
 std::u16string_view FileNameOf(std::u16string_view path) {
     const auto slash = path.find_last_of(u"\\/");
     return slash == path.npos ? path : path.substr(slash + 1);
@@ -77,48 +92,60 @@ bool IsPlaced(LineOutcome outcome) {
            outcome == LineOutcome::PlacedAfterWaiting;
 }
 
-LayoutLoad::LayoutLoad(inventory::Desktop& desktop, WindowSource& windows,
+LayoutLoad::LayoutLoad(inventory::Desktop& desktop, inventory::ListedWindows& windows,
                        inventory::WindowGeometry& current, LoadSettings settings,
                        std::function<std::int64_t()> nowMs)
     : desktop_(desktop), windows_(windows), current_(current), settings_(settings),
       nowMs_(std::move(nowMs)) {}
 
-const std::vector<ListedWindow>& LayoutLoad::listing() {
+const std::vector<inventory::ListedWindow>& LayoutLoad::listing() {
     if (!listedValid_) {
-        listed_ = windows_.ListWindows();
+        listed_ = windows_.List();
         listedValid_ = true;
-        // The window a line finds by its exact title is that line's, also before its turn.
-        // Only that one: another window that bears the same title is free for a line of its
-        // program.
-        reserved_.clear();
-        for (const layout::LayoutRecord& r : records_)
-            if (!r.title.empty())
-                if (const auto window = desktop_.FindWindowByTitle(r.title))
-                    reserved_.insert(window);
+        byTitle_.clear();
     }
     return listed_;
 }
 
-inventory::WindowHandle LayoutLoad::unclaimedWithTitle(const std::vector<ListedWindow>& listed,
-                                                       std::u16string_view title) const {
-    for (const ListedWindow& w : listed)
+bool LayoutLoad::foundByTitle(const inventory::ListedWindow& window) {
+    // The window a line finds by its exact title is that line's, also before its turn. Only
+    // that one: another window that bears the same title is free for a line of its program.
+    for (const layout::LayoutRecord& r : records_) {
+        if (r.title.empty() || !MayBeSameTitle(r.title, window.title))
+            continue;
+        auto known = byTitle_.find(r.title);
+        if (known == byTitle_.end())
+            known = byTitle_.emplace(r.title, desktop_.FindWindowByTitle(r.title)).first;
+        if (known->second == window.handle)
+            return true;
+    }
+    return false;
+}
+
+inventory::WindowHandle
+LayoutLoad::unclaimedWithTitle(const std::vector<inventory::ListedWindow>& listed,
+                               std::u16string_view title) const {
+    for (const inventory::ListedWindow& w : listed)
         if (!claimed_.count(w.handle) && SameTitle(w.title, title))
             return w.handle;
     return 0;
 }
 
-inventory::WindowHandle LayoutLoad::findByProgram(const layout::LayoutRecord& record,
-                                                  const std::vector<ListedWindow>& listed) const {
+inventory::WindowHandle
+LayoutLoad::findByProgram(const layout::LayoutRecord& record,
+                          const std::vector<inventory::ListedWindow>& listed) {
     if (record.filename.empty())
         return 0;
     inventory::WindowHandle best = 0;
     double bestLikeness = kMinLikeness;
-    for (const ListedWindow& w : listed) {
-        if (claimed_.count(w.handle) || reserved_.count(w.handle) ||
-            !SameExecutable(w.exePath, record.filename))
+    for (const inventory::ListedWindow& w : listed) {
+        if (claimed_.count(w.handle) || !SameExecutable(w.exePath, record.filename))
             continue;
         const double likeness = TitleLikeness(w.title, record.title);
-        if (likeness > bestLikeness || (best == 0 && likeness >= bestLikeness)) {
+        // A window that a line finds by its title is not a candidate; asked last, as it may
+        // ask the system.
+        if ((likeness > bestLikeness || (best == 0 && likeness >= bestLikeness)) &&
+            !foundByTitle(w)) {
             best = w.handle;
             bestLikeness = likeness;
         }
@@ -165,12 +192,13 @@ bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
                 exact = handle;
         }
         if (exact != 0) {
-            if (windows_.RefusesPlacement(exact)) {
+            if (windows_.source().RefusesPlacement(exact)) {
                 report.outcome = LineOutcome::Refused;
                 continue;
             }
             claimed_.insert(exact);
-            if (!placement::SimdiResizeEt(desktop_, current_, settings_.apply, handle, record.title,
+            // By its handle: the window this line found, while it is one.
+            if (!placement::SimdiResizeEt(desktop_, current_, settings_.apply, exact, record.title,
                                           record.filename, GeometryOf(record), false))
                 return false;
             report.outcome =
@@ -180,10 +208,10 @@ bool LayoutLoad::Run(const std::vector<layout::LayoutRecord>& records) {
 
         if (settings_.findByProgram) {
             if (const auto window = findByProgram(record, listing())) {
-                for (const ListedWindow& w : listed_)
+                for (const inventory::ListedWindow& w : listed_)
                     if (w.handle == window)
                         report.found = w.title;
-                if (windows_.RefusesPlacement(window)) {
+                if (windows_.source().RefusesPlacement(window)) {
                     report.outcome = LineOutcome::Refused;
                     continue;
                 }
@@ -231,7 +259,7 @@ bool LayoutLoad::Tick() {
     if (watches_.empty() || ended_)
         return true;
     listedValid_ = false;
-    const std::vector<ListedWindow> listed = listing();
+    const std::vector<inventory::ListedWindow> listed = listing();
     const std::int64_t now = nowMs_();
     // A copy: placing lets messages run, and a second load may end this one meanwhile.
     const std::vector<Watch> watches = watches_;
@@ -251,11 +279,11 @@ bool LayoutLoad::Tick() {
             if (now < watch.deadlineMs)
                 continue;
             report.outcome = LineOutcome::StartedNoWindow;
-        } else if (windows_.RefusesPlacement(window)) {
+        } else if (windows_.source().RefusesPlacement(window)) {
             report.outcome = LineOutcome::Refused;
         } else {
             report.outcome = LineOutcome::PlacedAfterWaiting;
-            for (const ListedWindow& w : listed)
+            for (const inventory::ListedWindow& w : listed)
                 if (w.handle == window && w.title != record.title)
                     report.found = w.title;
             std::erase_if(watches_, [&](const Watch& w) { return w.index == watch.index; });
@@ -275,12 +303,11 @@ void LayoutLoad::End() {
     watches_.clear();
 }
 
-std::vector<LineReport> LoadLayoutAndWait(inventory::Desktop& desktop, WindowSource& windows,
-                                          inventory::WindowGeometry& current,
-                                          const LoadSettings& settings,
-                                          const std::vector<layout::LayoutRecord>& records,
-                                          const std::function<std::int64_t()>& nowMs,
-                                          bool* closing) {
+std::vector<LineReport>
+LoadLayoutAndWait(inventory::Desktop& desktop, inventory::ListedWindows& windows,
+                  inventory::WindowGeometry& current, const LoadSettings& settings,
+                  const std::vector<layout::LayoutRecord>& records,
+                  const std::function<std::int64_t()>& nowMs, bool* closing) {
     LayoutLoad load(desktop, windows, current, settings, nowMs);
     bool going = load.Run(records);
     while (going && load.Watching())

@@ -21,9 +21,9 @@
 //    the watch time has passed. Watching never holds up the later lines.
 #pragma once
 
-#include "layout/window_source.h"
 #include "inventory/desktop.h"
 #include "inventory/geometry.h"
+#include "inventory/listed_windows.h"
 #include "layout/layout_csv.h"
 #include "placement/apply.h"
 
@@ -32,6 +32,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace layout {
@@ -80,7 +81,7 @@ public:
     static constexpr int kTickMs = 250;
 
     // `current` is the program-wide record of the last measurement; `nowMs` a steady clock.
-    LayoutLoad(inventory::Desktop& desktop, WindowSource& windows,
+    LayoutLoad(inventory::Desktop& desktop, inventory::ListedWindows& windows,
                inventory::WindowGeometry& current, LoadSettings settings,
                std::function<std::int64_t()> nowMs);
 
@@ -104,15 +105,19 @@ private:
     };
     // The line's window by the program rule, or 0.
     inventory::WindowHandle findByProgram(const layout::LayoutRecord& record,
-                                          const std::vector<ListedWindow>& listed) const;
+                                          const std::vector<inventory::ListedWindow>& listed);
     // The first listed window of the title that no line has placed yet, or 0.
-    inventory::WindowHandle unclaimedWithTitle(const std::vector<ListedWindow>& listed,
+    inventory::WindowHandle unclaimedWithTitle(const std::vector<inventory::ListedWindow>& listed,
                                                std::u16string_view title) const;
-    const std::vector<ListedWindow>& listing();
+    // Whether a line of the file finds the window by its title (the system's lookup), as of
+    // the listing. Only the lines whose titles can match the window's are looked up, each
+    // once per listing.
+    bool foundByTitle(const inventory::ListedWindow& window);
+    const std::vector<inventory::ListedWindow>& listing();
     bool place(inventory::WindowHandle window, const layout::LayoutRecord& record, bool twice);
 
     inventory::Desktop& desktop_;
-    WindowSource& windows_;
+    inventory::ListedWindows& windows_;
     inventory::WindowGeometry& current_;
     LoadSettings settings_;
     std::function<std::int64_t()> nowMs_;
@@ -120,20 +125,20 @@ private:
     std::vector<layout::LayoutRecord> records_;
     std::vector<LineReport> lines_;
     std::vector<Watch> watches_;
-    std::set<inventory::WindowHandle> claimed_;  // placed by a line of this load
-    std::set<inventory::WindowHandle> reserved_; // found by a line of the file by its title
-    std::vector<ListedWindow> listed_;
+    std::set<inventory::WindowHandle> claimed_; // placed by a line of this load
+    // The system's lookup of a line's title, as of the listing.
+    std::unordered_map<std::u16string, inventory::WindowHandle> byTitle_;
+    std::vector<inventory::ListedWindow> listed_;
     bool listedValid_ = false;
     bool ended_ = false;
 };
 
 // The whole load with nothing watched beyond it: Run, then ticks with the desktop's waits until
 // every watch has ended. For the command line, which reports when all is done.
-std::vector<LineReport> LoadLayoutAndWait(inventory::Desktop& desktop, WindowSource& windows,
-                                          inventory::WindowGeometry& current,
-                                          const LoadSettings& settings,
-                                          const std::vector<layout::LayoutRecord>& records,
-                                          const std::function<std::int64_t()>& nowMs,
-                                          bool* closing = nullptr);
+std::vector<LineReport>
+LoadLayoutAndWait(inventory::Desktop& desktop, inventory::ListedWindows& windows,
+                  inventory::WindowGeometry& current, const LoadSettings& settings,
+                  const std::vector<layout::LayoutRecord>& records,
+                  const std::function<std::int64_t()>& nowMs, bool* closing = nullptr);
 
 } // namespace layout

@@ -6,11 +6,11 @@
 
 namespace layout {
 
-void LayoutWatch::Load(inventory::Desktop& desktop, inventory::WindowGeometry& current,
-                       const layout::LoadSettings& settings,
+void LayoutWatch::Load(inventory::Desktop& desktop, inventory::ListedWindows& windows,
+                       inventory::WindowGeometry& current, const layout::LoadSettings& settings,
                        const std::vector<layout::LayoutRecord>& records) {
     End();
-    auto load = std::make_shared<layout::LayoutLoad>(desktop, windows_, current, settings, [] {
+    auto load = std::make_shared<layout::LayoutLoad>(desktop, windows, current, settings, [] {
         return static_cast<std::int64_t>(::GetTickCount64());
     });
     load_ = load;

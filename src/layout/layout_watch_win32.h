@@ -3,7 +3,6 @@
 #pragma once
 
 #include "layout/layout_load.h"
-#include "layout/window_source_win32.h"
 #include "ui/controls.h"
 
 #include <memory>
@@ -19,9 +18,9 @@ public:
 
     void attach(HWND owner) { timer_.attach(owner); }
 
-    // Ends the watch of an earlier load, then loads the records.
-    void Load(inventory::Desktop& desktop, inventory::WindowGeometry& current,
-              const layout::LoadSettings& settings,
+    // Ends the watch of an earlier load, then loads the records. `windows` outlives the watch.
+    void Load(inventory::Desktop& desktop, inventory::ListedWindows& windows,
+              inventory::WindowGeometry& current, const layout::LoadSettings& settings,
               const std::vector<layout::LayoutRecord>& records);
     // The timer's tick.
     void Tick();
@@ -32,7 +31,6 @@ public:
     std::vector<layout::LineReport> Lines() const;
 
 private:
-    layout::Win32WindowSource windows_;
     // Shared with a tick or a load in progress: a nested second load may replace it while the
     // first still runs further up the stack.
     std::shared_ptr<layout::LayoutLoad> load_;

@@ -168,6 +168,7 @@ void FakeDesktop::RegisterProgram(std::u16string path, std::u16string title, Rec
 }
 
 WindowHandle FakeDesktop::FindWindowByTitle(std::u16string_view title) {
+    ++titleLookups_;
     for (const auto& [handle, window] : windows_)
         if (EqualIgnoringCase(window.title, title))
             return handle;

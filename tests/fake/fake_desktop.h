@@ -141,7 +141,9 @@ public:
     std::vector<inventory::EnumeratedWindow> EnumerateWindows() override;
     std::optional<std::uint64_t> ProcessStartTime(ProcessId process) override;
     std::u16string ProcessExePath(ProcessId process) override;
+    bool RefusesPlacement(WindowHandle) override { return false; }
     int exePathQueries() const { return exePathQueries_; }
+    int titleLookups() const { return titleLookups_; }
 
     // From now on every wait reports that the program is closing.
     void Close() { closing_ = true; }
@@ -168,6 +170,7 @@ private:
     ProcessId nextProcess_ = 100;
     std::uint64_t clock_ = 1000;
     int exePathQueries_ = 0;
+    int titleLookups_ = 0;
     std::map<std::u16string, Program> programs_;
     std::vector<Pending> pending_;
     std::vector<std::function<void()>> nested_;

@@ -197,7 +197,8 @@ public:
 
 struct CommandFixture : ::testing::Test {
     FakeDesktop desktop;
-    FakeWindowSource windows{desktop};
+    FakeWindowSource source{desktop};
+    inventory::ListedWindows windows{source};
     FakeFiles files;
     StringOutput out, err;
     cli::CommandContext context{
@@ -332,7 +333,7 @@ TEST_F(CommandFixture, ApplyTakesForciblyFromTheSettingsUnlessTold) {
 
 TEST_F(CommandFixture, ApplySaysWhenTheSystemRefusesAWindow) {
     const auto w = Add(u"Admin", u"admin.exe", {0, 0, 100, 100});
-    windows.refused.insert(w);
+    source.refused.insert(w);
     EXPECT_EQ(Run({u"apply", u"--title", u"Admin", u"--left", u"5"}), cli::kExitNothingMatched);
     EXPECT_TRUE(desktop.placements().empty());
     EXPECT_EQ(err.text, "refused (runs with higher rights): Admin\r\n");
@@ -344,19 +345,29 @@ TEST_F(CommandFixture, ApplySaysWhenAWindowClosesBeforeItIsPlaced) {
     const auto brief = Add(u"Brief", u"brief.exe", {0, 0, 100, 100});
     // Another program's window of that title, which --exe does not choose.
     const auto other = Add(u"Brief", u"other.exe", {30, 30, 130, 130});
-    struct ClosingSource final : layout::WindowSource {
+    struct ClosingSource final : inventory::WindowSource {
         FakeWindowSource& listed;
         FakeDesktop& desktop;
         inventory::WindowHandle closes;
         ClosingSource(FakeWindowSource& l, FakeDesktop& d, inventory::WindowHandle c)
             : listed(l), desktop(d), closes(c) {}
-        std::vector<layout::ListedWindow> ListWindows() override {
-            std::vector<layout::ListedWindow> windows = listed.ListWindows();
-            desktop.Close(closes);
-            return windows;
+        std::vector<inventory::EnumeratedWindow> EnumerateWindows() override {
+            return listed.EnumerateWindows();
         }
-        bool RefusesPlacement(inventory::WindowHandle) override { return false; }
-    } closing(windows, desktop, brief);
+        std::optional<std::uint64_t> ProcessStartTime(inventory::ProcessId process) override {
+            return listed.ProcessStartTime(process);
+        }
+        std::u16string ProcessExePath(inventory::ProcessId process) override {
+            return listed.ProcessExePath(process);
+        }
+        // Asked after the listing, right before the window is placed.
+        bool RefusesPlacement(inventory::WindowHandle window) override {
+            if (window == closes)
+                desktop.Close(closes);
+            return false;
+        }
+    } closingSource(source, desktop, brief);
+    inventory::ListedWindows closing{closingSource};
     cli::CommandContext closingContext{desktop, closing,          files,         out,
                                        err,     context.defaults, u"Panewright", context.nowMs};
     EXPECT_EQ(cli::RunCommandLine(

@@ -56,7 +56,8 @@ LayoutRecord Line(std::u16string title, std::u16string exe) {
 // A desktop, a layout and the load, with the watch driven as the window's timer drives it.
 struct Load {
     FakeDesktop desktop;
-    FakeWindowSource windows{desktop};
+    FakeWindowSource source{desktop};
+    inventory::ListedWindows windows{source};
     inventory::WindowGeometry current;
     layout::LoadSettings settings = app::LoadSettingsFrom({});
     std::map<std::u16string, WindowHandle> named;
@@ -316,6 +317,51 @@ TEST(LayoutLoad, AWindowThatNeverAppearsEndsTheWatchAtItsTime) {
     EXPECT_EQ(load.desktop.Get(load.desktop.FindWindowByTitle(u"Soon")).rect, kSaved);
 }
 
+// A tick of the watch costs what a steady refresh of the window list costs: one listing, with
+// the executables the list's cache still holds, and no lookup by title for the file's lines.
+TEST(LayoutLoad, AWatchTickListsTheWindowsOnceFromTheListsCache) {
+    FakeDesktop desktop;
+    const inventory::ProcessId ed = desktop.StartProcess(kEd);
+    std::vector<LayoutRecord> lines;
+    for (int i = 0; i < 50; ++i) {
+        const std::u16string title = u"Report " + core::IntToText(i) + u" - Ed";
+        desktop.AddOf(ed, title, kElsewhere);
+        lines.push_back(Line(title, kEd));
+    }
+    desktop.RegisterProgram(u"C:\\Apps\\late.exe", u"Late", kElsewhere, 2000);
+    lines.push_back(Line(u"Late", u"C:\\Apps\\late.exe"));
+    inventory::ListedWindows windows{desktop};
+    windows.List(); // the window list's last refresh
+    inventory::WindowGeometry current;
+    layout::LoadSettings settings;
+    settings.apply.runMissingApplication = true;
+    layout::LayoutLoad load(desktop, windows, current, settings,
+                            [&] { return static_cast<std::int64_t>(desktop.waitedMs()); });
+    ASSERT_TRUE(load.Run(lines));
+    ASSERT_TRUE(load.Watching());
+
+    const int titleLookups = desktop.titleLookups();
+    const int pathLookups = windows.pathLookups();
+    int ticks = 0;
+    while (desktop.waitedMs() + layout::LayoutLoad::kTickMs < 2000) {
+        desktop.Wait(layout::LayoutLoad::kTickMs);
+        ASSERT_TRUE(load.Tick());
+        ++ticks;
+    }
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(load.Watching());
+    EXPECT_EQ(desktop.titleLookups(), titleLookups) << "over " << ticks << " ticks";
+    EXPECT_EQ(windows.pathLookups(), pathLookups) << "over " << ticks << " ticks";
+
+    // The window still counts once it appears.
+    while (load.Watching()) {
+        desktop.Wait(layout::LayoutLoad::kTickMs);
+        ASSERT_TRUE(load.Tick());
+    }
+    EXPECT_EQ(load.Lines().back().outcome, LineOutcome::PlacedAfterWaiting);
+    EXPECT_EQ(desktop.Get(desktop.FindWindowByTitle(u"Late")).rect, kSaved);
+}
+
 TEST(LayoutLoad, TheWatchTimeIsASetting) {
     Load load;
     load.settings.watchMs = 2000;
@@ -354,7 +400,7 @@ TEST(LayoutLoad, SaysWhenTheSystemRefusesAWindow) {
     Load load;
     const auto byTitle = load.Add(u"Admin console", u"admin.exe");
     const auto byProgram = load.Add(u"Report 2 - Ed");
-    load.windows.refused = {byTitle, byProgram};
+    load.source.refused = {byTitle, byProgram};
     const auto lines = load.Run({Line(u"Admin console", u""), Line(u"Report 1 - Ed", kEd)});
     EXPECT_EQ(Outcomes(lines),
               (std::vector<LineOutcome>{LineOutcome::Refused, LineOutcome::Refused}));

@@ -154,7 +154,8 @@ struct RebuiltList {
 struct Lists {
     FakeDesktop desktop;
     FakeIcons icons;
-    ListRefresh refresh{desktop, icons};
+    inventory::ListedWindows listed{desktop};
+    ListRefresh refresh{listed, icons};
     std::vector<WindowRow> rows;
     FakeRowView view;
     RebuiltList rebuilt;
