@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             ++retitled;
         }
 
-    const auto now = [] { return static_cast<std::int64_t>(::GetTickCount64()); };
+    const core::MonotonicClock now = core::SteadyMilliseconds;
     std::printf("%zu lines, %d windows retitled, %d rounds each\n", layouts[0].size(), retitled,
                 rounds);
     double best[2] = {1e30, 1e30};

@@ -7,6 +7,7 @@
 #include "cli/layout_file_win32.h"
 #include "inventory/listed_windows.h"
 #include "inventory/window_list_win32.h"
+#include "core/clock.h"
 #include "core/ini_store.h"
 #include "core/text.h"
 #include "inventory/desktop_win32.h"
@@ -121,11 +122,10 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstrin
     } catch (const std::exception&) {
         // Without a version resource the name alone says who we are.
     }
-    cli::CommandContext context{
-        desktop, windows,
-        files,   out,
-        err,     ReadCommandDefaults(exePath, {}),
-        version, [] { return static_cast<std::int64_t>(::GetTickCount64()); }};
+    cli::CommandContext context{desktop, windows,
+                                files,   out,
+                                err,     ReadCommandDefaults(exePath, {}),
+                                version, core::SteadyMilliseconds};
     std::vector<std::u16string> wide;
     for (const std::wstring& a : arguments)
         wide.push_back(win32::U16(a));

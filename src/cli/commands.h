@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "core/clock.h"
 #include "inventory/listed_windows.h"
 #include "inventory/desktop.h"
 #include "layout/layout_csv.h"
@@ -55,8 +56,8 @@ struct CommandContext {
     // What the settings file gives, as the window would start with it; a call's options
     // override it.
     layout::LoadSettings defaults;
-    std::u16string versionLine;          // what --version prints
-    std::function<std::int64_t()> nowMs; // a steady clock, for waiting on started programs
+    std::u16string versionLine; // what --version prints
+    core::MonotonicClock nowMs; // a steady clock, for waiting on started programs
 };
 
 // The rows the window list would show, measured now, as layout records.

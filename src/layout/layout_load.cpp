@@ -94,7 +94,7 @@ bool IsPlaced(LineOutcome outcome) {
 
 LayoutLoad::LayoutLoad(inventory::Desktop& desktop, inventory::ListedWindows& windows,
                        inventory::WindowGeometry& current, LoadSettings settings,
-                       std::function<std::int64_t()> nowMs)
+                       core::MonotonicClock nowMs)
     : desktop_(desktop), windows_(windows), current_(current), settings_(settings),
       nowMs_(std::move(nowMs)) {}
 
@@ -303,11 +303,12 @@ void LayoutLoad::End() {
     watches_.clear();
 }
 
-std::vector<LineReport>
-LoadLayoutAndWait(inventory::Desktop& desktop, inventory::ListedWindows& windows,
-                  inventory::WindowGeometry& current, const LoadSettings& settings,
-                  const std::vector<layout::LayoutRecord>& records,
-                  const std::function<std::int64_t()>& nowMs, bool* closing) {
+std::vector<LineReport> LoadLayoutAndWait(inventory::Desktop& desktop,
+                                          inventory::ListedWindows& windows,
+                                          inventory::WindowGeometry& current,
+                                          const LoadSettings& settings,
+                                          const std::vector<layout::LayoutRecord>& records,
+                                          const core::MonotonicClock& nowMs, bool* closing) {
     LayoutLoad load(desktop, windows, current, settings, nowMs);
     bool going = load.Run(records);
     while (going && load.Watching())

@@ -21,6 +21,7 @@
 //    the watch time has passed. Watching never holds up the later lines.
 #pragma once
 
+#include "core/clock.h"
 #include "inventory/desktop.h"
 #include "inventory/geometry.h"
 #include "inventory/listed_windows.h"
@@ -83,7 +84,7 @@ public:
     // `current` is the program-wide record of the last measurement; `nowMs` a steady clock.
     LayoutLoad(inventory::Desktop& desktop, inventory::ListedWindows& windows,
                inventory::WindowGeometry& current, LoadSettings settings,
-               std::function<std::int64_t()> nowMs);
+               core::MonotonicClock nowMs);
 
     // Handles every line once, in file order. False when the program began closing during a
     // wait: the lines after the last report are left.
@@ -120,7 +121,7 @@ private:
     inventory::ListedWindows& windows_;
     inventory::WindowGeometry& current_;
     LoadSettings settings_;
-    std::function<std::int64_t()> nowMs_;
+    core::MonotonicClock nowMs_;
 
     std::vector<layout::LayoutRecord> records_;
     std::vector<LineReport> lines_;
@@ -139,6 +140,6 @@ std::vector<LineReport>
 LoadLayoutAndWait(inventory::Desktop& desktop, inventory::ListedWindows& windows,
                   inventory::WindowGeometry& current, const LoadSettings& settings,
                   const std::vector<layout::LayoutRecord>& records,
-                  const std::function<std::int64_t()>& nowMs, bool* closing = nullptr);
+                  const core::MonotonicClock& nowMs, bool* closing = nullptr);
 
 } // namespace layout

@@ -1,5 +1,6 @@
 #include "layout/layout_watch_win32.h"
 
+#include "core/clock.h"
 #include "core/scope.h"
 
 #include <windows.h>
@@ -10,9 +11,8 @@ void LayoutWatch::Load(inventory::Desktop& desktop, inventory::ListedWindows& wi
                        inventory::WindowGeometry& current, const layout::LoadSettings& settings,
                        const std::vector<layout::LayoutRecord>& records) {
     End();
-    auto load = std::make_shared<layout::LayoutLoad>(desktop, windows, current, settings, [] {
-        return static_cast<std::int64_t>(::GetTickCount64());
-    });
+    auto load = std::make_shared<layout::LayoutLoad>(desktop, windows, current, settings,
+                                                     core::SteadyMilliseconds);
     load_ = load;
     last_ = load;
     const bool going = load->Run(records);

@@ -2,7 +2,6 @@
 
 #include "core/text.h"
 
-#include <chrono>
 #include <utility>
 
 #ifndef PANEWRIGHT_SERVICE_HOST
@@ -17,15 +16,9 @@ namespace services {
 ServiceError::ServiceError(std::u16string message)
     : std::runtime_error(core::EncodeUtf8(message)), message_(std::move(message)) {}
 
-std::int64_t SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 PostResult PostWithFallback(ServiceClient& client, std::u16string_view host,
                             std::u16string_view path, const std::vector<std::u16string>& fields,
-                            int timeoutMs, bool plainHttpRetry, const MonotonicClock& clock) {
+                            int timeoutMs, bool plainHttpRetry, const core::MonotonicClock& clock) {
     const std::u16string address = std::u16string(host) + std::u16string(path);
     const std::int64_t budgetMs = ExchangeBudgetMs(timeoutMs);
     const std::int64_t started = clock();

@@ -2,6 +2,8 @@
 // in which every request is tried.
 #pragma once
 
+#include "core/clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -41,10 +43,6 @@ public:
                                 int timeoutMs, int budgetMs) = 0;
 };
 
-// Milliseconds of a clock that only moves forward.
-using MonotonicClock = std::function<std::int64_t()>;
-std::int64_t SteadyMilliseconds();
-
 struct PostResult {
     std::u16string answer;
     bool httpsFailed = false; // the answer came from the plain-http retry
@@ -57,7 +55,7 @@ struct PostResult {
 PostResult PostWithFallback(ServiceClient& client, std::u16string_view host,
                             std::u16string_view path, const std::vector<std::u16string>& fields,
                             int timeoutMs, bool plainHttpRetry,
-                            const MonotonicClock& clock = SteadyMilliseconds);
+                            const core::MonotonicClock& clock = core::SteadyMilliseconds);
 
 // Build-time settings of this program: the service's host, the maker's web site (host only),
 // and whether a failed https request is retried over plain http. The retry is off unless the
