@@ -6,6 +6,7 @@
 // time per tick (user and kernel) and the time a tick takes, beside a steady refresh of the
 // window list (nothing changed) and the idle window (no watch) over as many timer periods.
 //   layout_bench [windows-per-process]
+#include "app/layout_settings.h"
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "layout/layout_csv.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     ui::InitializeUiThread(app::kApplicationTitle);
     const int perProcess = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     // The watch time of a new user's settings.
-    constexpr int watchSeconds = layout::kDefaultWatchSeconds;
+    const int watchSeconds = app::LoadSettingsFrom({}).watchMs / 1000;
     constexpr int kWindows = 200;
     constexpr int kRounds = 3;
 

@@ -333,7 +333,7 @@ TEST(LayoutLoad, AWatchTickListsTheWindowsOnceFromTheListsCache) {
     inventory::ListedWindows windows{desktop};
     windows.List(); // the window list's last refresh
     inventory::WindowGeometry current;
-    layout::LoadSettings settings;
+    layout::LoadSettings settings = app::LoadSettingsFrom({});
     settings.apply.runMissingApplication = true;
     layout::LayoutLoad load(desktop, windows, current, settings,
                             [&] { return static_cast<std::int64_t>(desktop.waitedMs()); });
