@@ -77,7 +77,8 @@ void TAppForm::Create() {
 }
 
 void TAppForm::FormCreate() {
-    desktop_ = std::make_unique<inventory::Win32Desktop>(hwnd(), UiWaits());
+    desktop_ = std::make_unique<inventory::Win32Desktop>(
+        hwnd(), options_.desktopWaits ? *options_.desktopWaits : UiWaits());
     createControls();
     menus_ = BuildMenus(dpi_);
     ::SetMenu(hwnd(), menus_.bar);

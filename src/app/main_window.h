@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/window_rows.h"
 #include "inventory/desktop.h"
+#include "inventory/desktop_win32.h"
 #include "inventory/geometry.h"
 #include "inventory/window_events_win32.h"
 #include "placement/apply.h"
@@ -21,6 +22,7 @@
 #include "win32/handle.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ struct AppOptions {
     std::wstring runKeyPath;             // the per-user Run key; empty: the system's
     std::wstring appDataFolder;          // the application data; empty: the user's roaming one
     services::ServicePorts services;     // the maker's service: WinHTTP and the program's key
+    // How the window's desktop waits; empty: with the message loop turning (UiWaits), as the
+    // program always does. Tests give a wait that lasts until the state they check is there.
+    std::optional<inventory::Win32Desktop::Waits> desktopWaits;
 };
 
 // Timer intervals.

@@ -37,7 +37,8 @@ std::wstring CopyProgramTo(const std::wstring& folder) {
 
 TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
                         const std::vector<std::wstring>& arguments, const std::wstring& runKeyPath,
-                        const PrepareFolder& prepare, const std::wstring& appDataFolder) {
+                        const PrepareFolder& prepare, const std::wstring& appDataFolder,
+                        const std::optional<inventory::Win32Desktop::Waits>& desktopWaits) {
     TestForm test;
     if (!settingsIni.empty())
         WriteFileBytes(test.dir_.path() + L"settings.ini", settingsIni);
@@ -50,6 +51,7 @@ TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
     options.runKeyPath = runKeyPath;
     options.appDataFolder = appDataFolder;
     options.services = {test.service_, kTestUpdateKey};
+    options.desktopWaits = desktopWaits;
     test.form_ = std::make_unique<app::TAppForm>(options);
     test.form_->Create();
     if (runStart) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ public:
 
 private:
     friend TestForm CreateTestForm(bool, const std::string&, const std::vector<std::wstring>&,
-                                   const std::wstring&, const PrepareFolder&, const std::wstring&);
+                                   const std::wstring&, const PrepareFolder&, const std::wstring&,
+                                   const std::optional<inventory::Win32Desktop::Waits>&);
     TestForm() = default;
     TempDir dir_;
     std::shared_ptr<ScriptedService> service_ = std::make_shared<ScriptedService>();
@@ -71,7 +73,8 @@ inline constexpr wchar_t kTestUpdateKey[] = L"Software\\PanewrightTests\\Update"
 TestForm CreateTestForm(bool runStart = true, const std::string& settingsIni = "",
                         const std::vector<std::wstring>& arguments = {},
                         const std::wstring& runKeyPath = kTestRunKey,
-                        const PrepareFolder& prepare = {}, const std::wstring& appDataFolder = {});
+                        const PrepareFolder& prepare = {}, const std::wstring& appDataFolder = {},
+                        const std::optional<inventory::Win32Desktop::Waits>& desktopWaits = {});
 
 // Copies panewright.exe into `folder`; returns the copy's path.
 std::wstring CopyProgramTo(const std::wstring& folder);

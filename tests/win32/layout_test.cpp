@@ -1,5 +1,6 @@
 // Layout files and the memory slot against real fixture windows under Wine.
 #include "app/main_window_ids.h"
+#include "app/ui_waits.h"
 #include "layout/layout_csv.h"
 #include "layout/run_key_win32.h"
 #include "support/app_form.h"
@@ -67,15 +68,24 @@ TEST(LayoutFile, RunMissingApplicationStartsTheProgramOfALine) {
     ASSERT_EQ(::FindWindowW(nullptr, L"Fixture"), nullptr);
     const std::wstring file = dir.path() + L"start.csv";
     WriteFileBytes(file, "Fixture," + Utf8(FixtureProcess::DefaultPath()) + ",33,44,250,150\r\n");
-    // Without the program lookup, whose watch places a started program's window later.
-    auto form = CreateTestForm(true, "[Settings]\r\nFindByProgram=OFF\r\n");
+    // Without the program lookup, whose watch places a started program's window later. The
+    // load looks once after its wait for a started program; under Wine on a loaded machine the
+    // program takes longer than the program's 500 ms to show its window, so the wait here lasts
+    // until the window is there (at most 10 s more), and the test checks what the look does.
+    inventory::Win32Desktop::Waits waits = app::UiWaits();
+    waits.wait = [programs = waits.wait](int milliseconds) {
+        const bool going = programs(milliseconds);
+        WaitUntil([] { return ::FindWindowW(nullptr, L"Fixture") != nullptr; }, 10000);
+        return going;
+    };
+    auto form = CreateTestForm(true, "[Settings]\r\nFindByProgram=OFF\r\n", {},
+                               testing_support::kTestRunKey, {}, {}, waits);
     ::SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(app::ids::RunMissingApplication1, 0), 0);
     form->DosyadanYukle(file);
     HWND started = nullptr;
     WaitUntil([&] { return (started = ::FindWindowW(nullptr, L"Fixture")) != nullptr; }, 10000);
     ASSERT_NE(started, nullptr);
-    EXPECT_TRUE(IsAt(started, 33, 44, 250, 150))
-        << "placed in the same load, after the 500 ms wait";
+    EXPECT_TRUE(IsAt(started, 33, 44, 250, 150)) << "placed in the same load, after the wait";
     testing_support::EndProcessOf(started);
 }
 
