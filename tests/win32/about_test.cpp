@@ -363,8 +363,8 @@ TEST_F(AboutBoxTest, TheRightButtonDoesNotDrag) {
 // The point grabbed stays under the mouse: the window moves by exactly the mouse's movement
 // and keeps its size. Wine's X11 driver reports the pointer relative to a window that it has
 // not yet seen move, so under Wine the mouse itself wanders while the window follows it; the
-// grab offset is what the rule keeps, so that is what is compared once the window has followed
-// each step.
+// grab offset is what the rule keeps, so that is what is compared once the mouse has come to
+// rest at each step and the window has followed it.
 TEST_F(AboutBoxTest, DragWithTheMiddleButtonKeepsTheGrabbedPointUnderTheMouse) {
     RECT before;
     ::GetWindowRect(hwnd_, &before);
@@ -383,14 +383,27 @@ TEST_F(AboutBoxTest, DragWithTheMiddleButtonKeepsTheGrabbedPointUnderTheMouse) {
     RECT r = before;
     for (const POINT step : {POINT{logo.x + 20, logo.y + 10}, POINT{logo.x + 40, logo.y + 25}}) {
         const RECT from = r;
-        MoveMouse(step);
-        EXPECT_TRUE(WaitUntil([&] {
-            ::GetWindowRect(hwnd_, &r);
-            const POINT offset = offsetNow();
-            return InputHandled() && !::EqualRect(&r, &from) && offset.x == grabbed.x &&
-                   offset.y == grabbed.y;
-        })) << "the grabbed point did not follow the mouse to "
-            << step.x << "," << step.y;
+        EXPECT_TRUE(MoveMouseTo(step))
+            << "the mouse did not come to rest at " << step.x << "," << step.y;
+        // The box reads the mouse at each move it is told of; should it have been told of an
+        // echo's stale position last, a move to the step tells it where the mouse is.
+        ULONGLONG told = ::GetTickCount64();
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                ::GetWindowRect(hwnd_, &r);
+                const POINT offset = offsetNow();
+                if (InputHandled() && !::EqualRect(&r, &from) && offset.x == grabbed.x &&
+                    offset.y == grabbed.y)
+                    return true;
+                if (::GetTickCount64() - told >= 200) {
+                    MoveMouse({step.x - 1, step.y});
+                    MoveMouse(step);
+                    told = ::GetTickCount64();
+                }
+                return false;
+            },
+            10000))
+            << "the grabbed point did not follow the mouse to " << step.x << "," << step.y;
     }
     MouseButton(MOUSEEVENTF_MIDDLEUP);
     ASSERT_TRUE(WaitUntil([&] { return !box_->dragging(); })) << "the release did not end the drag";
