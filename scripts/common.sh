@@ -8,7 +8,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 PACKAGES=(cmake ninja-build g++ make pkg-config ca-certificates
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb xauth x11-utils dpkg-dev xz-utils
+    libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb xauth x11-utils x11-xserver-utils
+    dpkg-dev xz-utils
     zlib1g-dev libcpp-httplib-dev libboost-dev libssl-dev libsqlite3-dev openssl systemd
     librsvg2-bin icoutils
     clang libclang-rt-14-dev nsis)

@@ -11,6 +11,7 @@
 #include "core/ini_store.h"
 #include "core/text.h"
 #include "inventory/desktop_win32.h"
+#include "profiles/profiles_win32.h"
 #include "ui/message_loop.h"
 #include "win32/file.h"
 #include "win32/module.h"
@@ -18,6 +19,8 @@
 
 #include <windows.h>
 #include <objbase.h>
+
+#include <optional>
 
 namespace app {
 
@@ -126,6 +129,19 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstrin
                                 files,   out,
                                 err,     ReadCommandDefaults(exePath, {}),
                                 version, core::SteadyMilliseconds};
+    // The monitor profiles read the snapshots the window keeps; a command never writes one.
+    profiles::Win32Monitors monitors;
+    profiles::Win32WindowStates states;
+    std::optional<profiles::FileSnapshotStore> store;
+    std::optional<profiles::KeeperPorts> profilePorts;
+    try {
+        store.emplace(ProgramDataFolder(exePath, {}, FolderCreation::DoNotCreate));
+        profilePorts.emplace(profiles::KeeperPorts{monitors, source, desktop, states, *store});
+        context.profiles = &*profilePorts;
+        context.titleBarHeight = profiles::TitleBarHeight();
+    } catch (const std::exception&) {
+        // No data folder: the monitor commands say they are not available.
+    }
     std::vector<std::u16string> wide;
     for (const std::wstring& a : arguments)
         wide.push_back(win32::U16(a));

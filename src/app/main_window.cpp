@@ -4,6 +4,7 @@
 #include "app/main_window_ids.h"
 #include "app/resource.h"
 #include "app/ui_waits.h"
+#include "profiles/monitor_profiles_win32.h"
 #include "app/version_info.h"
 #include "i18n/language_files.h"
 #include "i18n/language_win32.h"
@@ -138,6 +139,15 @@ void TAppForm::TimerStartTimer() {
         listView1_.selectAndFocus(0);
         ListView1Click();
     }
+    // After the window is up: the first snapshot lists and reads every window once.
+    monitorProfiles_ = std::make_unique<profiles::MonitorProfiles>(
+        hwnd(), ids::TimerMonitorProfiles, dataFolder_, *desktop_, windowEvents_);
+    monitorProfiles_->SetEnabled(settingsFile_.Read(setting::RestoreWindowsWhenMonitorsChange));
+}
+
+void TAppForm::BringWindowsBackonScreen1Click() {
+    if (monitorProfiles_ == nullptr || monitorProfiles_->Rescue() == 0)
+        ::MessageBeep(MB_OK);
 }
 
 void TAppForm::TimerAutoStartTimer() {
@@ -219,6 +229,8 @@ void TAppForm::SettingToggleClick(const ToggleSetting& setting) {
     settingsFile_.Write(setting, !settingsFile_.Read(setting));
     // The menu shows the new value also when the file cannot be written.
     ShowToggles(menus_.bar, settingsFile_.store());
+    if (monitorProfiles_)
+        monitorProfiles_->SetEnabled(settingsFile_.Read(setting::RestoreWindowsWhenMonitorsChange));
     settingsFile_.UpdateFile();
 }
 
@@ -314,6 +326,10 @@ void TAppForm::onTimer(UINT_PTR id) {
     case ids::TimerLayoutWatch:
         layoutWatch_.Tick();
         break;
+    case ids::TimerMonitorProfiles:
+        if (monitorProfiles_)
+            monitorProfiles_->OnTimer();
+        break;
     default:
         break;
     }
@@ -351,6 +367,9 @@ void TAppForm::onContextMenu(HWND source, POINT at) {
 }
 
 LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Display, work-area, DPI, power and session messages tell of monitors that may change.
+    if (monitorProfiles_)
+        monitorProfiles_->OnMessage(message, wParam);
     switch (message) {
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
@@ -409,6 +428,7 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Exit1Click();
         return 0;
     case WM_DESTROY:
+        monitorProfiles_.reset();
         trayIcon1_.hide();
         ui::ClearAccelerators(hwnd());
         // The menus go with the window; their pictures are ours to free.

@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+namespace profiles {
+class MonitorProfiles;
+}
+
 namespace app {
 
 struct AppOptions {
@@ -92,6 +96,12 @@ public:
     // Limitations)", "Find Windows by Program": turns the setting over and writes the file.
     void SettingToggleClick(const ToggleSetting& setting);
     void ResettoDefaults1Click();
+    // Moves every listed window that is off every screen onto the nearest monitor; a beep when
+    // none is.
+    void BringWindowsBackonScreen1Click();
+    // Windows kept per monitor configuration and put back ("Restore Windows When Monitors
+    // Change"); none before the start's first tick.
+    profiles::MonitorProfiles* monitorProfiles() { return monitorProfiles_.get(); }
     // Keeps the language file the chooser picked, for the next start.
     void SetLanguageFile(const std::wstring& fileName);
     void Language1Click();
@@ -198,6 +208,7 @@ private:
     inventory::WindowGeometry CurrentGeometry;
     std::unique_ptr<inventory::Desktop> desktop_;
     inventory::Win32WindowEvents windowEvents_;
+    std::unique_ptr<profiles::MonitorProfiles> monitorProfiles_; // a sink of windowEvents_
     std::wstring dataFolder_;
     SettingsFile settingsFile_;
     SettingsPresetStore presets_{settingsFile_};

@@ -14,6 +14,8 @@ enum CommandId : unsigned {
     ResizeForcibly1,
     RunMissingApplication1,
     FindWindowsbyProgram1,
+    RestoreWindowsWhenMonitorsChange1,
+    BringWindowsBackonScreen1,
     Clear1,
     Load1,
     Save1,
@@ -70,7 +72,8 @@ enum TimerId : unsigned {
     TimerGetProcessInfo,
     TimerAutoRefresh,
     TimerLock,
-    TimerLayoutWatch, // watches the windows of programs a layout load started
+    TimerLayoutWatch,     // watches the windows of programs a layout load started
+    TimerMonitorProfiles, // the monitor profiles' one timer: saves, settling, the slow look
 };
 
 // Messages the window posts to itself.

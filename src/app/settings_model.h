@@ -52,6 +52,9 @@ inline constexpr ToggleSetting MinimizeToSystemTray{u"MinimizeToSystemTray", fal
 inline constexpr ToggleSetting RunMissingApplication{u"RunMissingApplication", false};
 inline constexpr ToggleSetting ResizeForcibly{u"ResizeForcibly", true};
 inline constexpr ToggleSetting FindByProgram{u"FindByProgram", true};
+// Keep where the windows are per monitor configuration, and put them back when it returns.
+inline constexpr ToggleSetting RestoreWindowsWhenMonitorsChange{u"RestoreWindowsWhenMonitorsChange",
+                                                                true};
 // Seconds a program started by a layout load is waited for; there is no menu item for it.
 inline constexpr NumberSetting WaitForWindowSeconds{u"WaitForWindowSeconds", 15, 0, 600};
 // The language file the chooser picked, for the next start; empty chooses by the display

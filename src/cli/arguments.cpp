@@ -26,6 +26,12 @@ std::optional<CommandKind> CommandOf(std::u16string_view word) {
         return CommandKind::Load;
     if (lower == u"save")
         return CommandKind::Save;
+    if (lower == u"monitors")
+        return CommandKind::Monitors;
+    if (lower == u"restore")
+        return CommandKind::Restore;
+    if (lower == u"rescue")
+        return CommandKind::Rescue;
     if (lower == u"--help" || lower == u"-h" || lower == u"/?" || lower == u"help")
         return CommandKind::Help;
     if (lower == u"--version")
@@ -235,6 +241,10 @@ std::u16string UsageText() {
                        [--find-by-program | --no-find-by-program]
                                   place the windows of a layout file, one report line each
   panewright save FILE            write the listed windows to a layout file
+  panewright monitors             the monitor configuration now and the saved ones, one line
+                                  each: key, windows kept, name ("now" marks the present one)
+  panewright restore              put the windows back as kept for the configuration now
+  panewright rescue               bring windows that are off every screen back onto one
   panewright --help | --version
 
 Options left out take their value from settings.ini, which is never written.

@@ -9,13 +9,16 @@
 namespace cli {
 
 enum class CommandKind {
-    Window,  // no command: the program opens its window (also for "/auto")
-    Help,    // --help, -h, /?
-    Version, // --version
-    List,    // list [--csv]
-    Apply,   // apply --title TEXT | --exe PATH, the four numbers, forcibly or not
-    Load,    // load FILE
-    Save,    // save FILE
+    Window,   // no command: the program opens its window (also for "/auto")
+    Help,     // --help, -h, /?
+    Version,  // --version
+    List,     // list [--csv]
+    Apply,    // apply --title TEXT | --exe PATH, the four numbers, forcibly or not
+    Load,     // load FILE
+    Save,     // save FILE
+    Monitors, // monitors: the monitor configuration now and the saved snapshots
+    Restore,  // restore: the windows as the snapshot of the configuration now has them
+    Rescue,   // rescue: windows that are off every screen brought back
 };
 
 struct Arguments {

@@ -124,6 +124,63 @@ int Load(const Arguments& arguments, CommandContext& context) {
     return anyLine && !anyPlaced ? kExitNothingMatched : kExitDone;
 }
 
+const profiles::KeeperPorts& ProfilePorts(const CommandContext& context) {
+    if (context.profiles == nullptr)
+        throw CommandError(u"the monitor profiles are not available here");
+    return *context.profiles;
+}
+
+// "now\t<key>\t<n> windows\t<name>" for the configuration now, then one line per saved one.
+int Monitors(CommandContext& context) {
+    const profiles::KeeperPorts& ports = ProfilePorts(context);
+    const profiles::Configuration now = profiles::MakeConfiguration(ports.monitors.Monitors());
+    const std::u16string key = profiles::ConfigurationKey(now);
+    const auto saved = profiles::LoadSnapshot(ports.store, now);
+    auto windows = [](std::size_t count) {
+        return core::IntToText(static_cast<std::int64_t>(count)) +
+               (count == 1 ? u" window" : u" windows");
+    };
+    WriteLine(context.out, u"now\t" + key + u"\t" +
+                               (saved ? windows(saved->windows.size()) : u"not kept") + u"\t" +
+                               profiles::ConfigurationName(now));
+    for (const std::u16string& other : ports.store.Keys()) {
+        const auto bytes = ports.store.Read(other);
+        const auto snapshot = bytes ? profiles::DecodeSnapshot(*bytes) : std::nullopt;
+        WriteLine(context.out,
+                  u"saved\t" + other + u"\t" +
+                      (snapshot ? windows(snapshot->windows.size()) + u"\t" + snapshot->name
+                                : std::u16string(u"unreadable")));
+    }
+    return kExitDone;
+}
+
+int Restore(CommandContext& context) {
+    const profiles::KeeperPorts& ports = ProfilePorts(context);
+    const profiles::Configuration now = profiles::MakeConfiguration(ports.monitors.Monitors());
+    const auto snapshot = profiles::LoadSnapshot(ports.store, now);
+    if (!snapshot) {
+        std::u16string line = u"panewright: nothing kept for ";
+        line += profiles::ConfigurationName(now);
+        WriteLine(context.err, line);
+        return kExitNothingMatched;
+    }
+    const profiles::RestoreReport report = profiles::Restore(
+        ports, now, *snapshot, profiles::ListWindows(ports.windows), context.titleBarHeight);
+    WriteLine(context.out, core::IntToText(report.placed) + u" put back, " +
+                               core::IntToText(report.already) + u" already in place, " +
+                               core::IntToText(report.failed) + u" not answering, " +
+                               core::IntToText(report.rescued) + u" brought back on screen");
+    return report.placed + report.already + report.failed == 0 ? kExitNothingMatched : kExitDone;
+}
+
+int Rescue(CommandContext& context) {
+    const profiles::KeeperPorts& ports = ProfilePorts(context);
+    const int moved = profiles::RescueWindows(
+        ports, profiles::MakeConfiguration(ports.monitors.Monitors()), context.titleBarHeight);
+    WriteLine(context.out, core::IntToText(moved) + u" brought back on screen");
+    return kExitDone;
+}
+
 int Save(const Arguments& arguments, CommandContext& context) {
     context.files.Write(arguments.file, ListRows(context.desktop, context.windows));
     return kExitDone;
@@ -166,6 +223,12 @@ int RunCommand(const Arguments& arguments, CommandContext& context) {
             return Load(arguments, context);
         case CommandKind::Save:
             return Save(arguments, context);
+        case CommandKind::Monitors:
+            return Monitors(context);
+        case CommandKind::Restore:
+            return Restore(context);
+        case CommandKind::Rescue:
+            return Rescue(context);
         case CommandKind::Window:
             break;
         }

@@ -4,6 +4,7 @@
 #include "cli/arguments.h"
 #include "core/clock.h"
 #include "inventory/listed_windows.h"
+#include "profiles/keeper.h"
 #include "inventory/desktop.h"
 #include "layout/layout_csv.h"
 #include "layout/layout_load.h"
@@ -58,6 +59,10 @@ struct CommandContext {
     layout::LoadSettings defaults;
     std::u16string versionLine; // what --version prints
     core::MonotonicClock nowMs; // a steady clock, for waiting on started programs
+    // The monitor profiles: the monitors, window states and snapshot files; none where they
+    // cannot be had (the monitor commands then fail with a message).
+    const profiles::KeeperPorts* profiles = nullptr;
+    int titleBarHeight = 30;
 };
 
 // The rows the window list would show, measured now, as layout records.

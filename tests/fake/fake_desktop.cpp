@@ -148,7 +148,8 @@ void FakeDesktop::Minimize(WindowHandle window) {
     FakeWindow& w = windows_.at(window);
     if (w.iconic)
         return;
-    w.restoredRect = w.rect;
+    if (!w.maximized)
+        w.restoredRect = w.rect;
     w.iconic = true;
     w.rect = Rect{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + 160,
                   kMinimizedPosition + 28};

@@ -38,7 +38,9 @@ struct FakeWindow {
     int minHeight = 0;
     bool iconic = false;
     bool frameReadable = true;
-    bool hung = false; // placements and restores never take effect: it does not answer
+    bool hung = false;          // placements and restores never take effect: it does not answer
+    bool maximized = false;     // rect is its monitor's work area, restoredRect its own
+    bool rescalesOnDpi = false; // resizes itself by the DPI ratio when it lands on another DPI
     ProcessId process = 0;
     std::u16string exe; // the executable of its process (a started program's path)
     // The frame around the client area, as a Windows 10 window with a sizing border and a

@@ -4,6 +4,7 @@
 #include "layout/layout_load.h"
 #include "core/text.h"
 #include "fake/fake_desktop.h"
+#include "fake/fake_monitors.h"
 #include "fake/fake_window_source.h"
 
 #include <gtest/gtest.h>
@@ -477,6 +478,56 @@ TEST_F(CommandFixture, LoadExitCodes) {
     EXPECT_EQ(Run({u"load", u"empty.csv"}), cli::kExitDone);
     EXPECT_EQ(Run({u"load", u"missing.csv"}), cli::kExitBadArguments);
     EXPECT_EQ(err.text, "panewright: missing.csv: The system cannot find the file specified.\r\n");
+}
+
+TEST_F(CommandFixture, MonitorsRestoreAndRescueWorkOnTheKeptSnapshots) {
+    fake::FakeMonitors monitors;
+    fake::FakeWindowStates states{desktop, monitors};
+    fake::MemoryStore store;
+    const profiles::KeeperPorts ports{monitors, desktop, desktop, states, store};
+    monitors.monitors = {fake::MakeMonitor(u"A", Rect{0, 0, 1920, 1080}, 96, true),
+                         fake::MakeMonitor(u"B", Rect{1920, 0, 3840, 1080}, 144)};
+    const auto config = profiles::MakeConfiguration(monitors.monitors);
+    const std::u16string key = profiles::ConfigurationKey(config);
+
+    // Not available (no ports): a message, not a crash.
+    EXPECT_EQ(Run({u"monitors"}), cli::kExitBadArguments);
+    context.profiles = &ports;
+    EXPECT_EQ(Run({u"restore"}), cli::kExitNothingMatched) << "nothing kept yet";
+    EXPECT_NE(err.text.find("nothing kept for 2 monitors"), std::string::npos) << err.text;
+
+    const auto w = desktop.Add(u"Editor", Rect{2000, 100, 2600, 500});
+    desktop.Get(w).exe = u"C:\\ed.exe";
+    const auto off = desktop.Add(u"Far", Rect{9000, 100, 9400, 500});
+    desktop.Get(off).exe = u"C:\\far.exe";
+    store.files[key] = profiles::EncodeSnapshot(
+        profiles::TakeSnapshot(ports, config, profiles::ListWindows(desktop)));
+    store.files[u"0000000000000000"] = "damaged";
+    desktop.Move(w, Rect{0, 0, 600, 400});
+
+    out.text.clear();
+    EXPECT_EQ(Run({u"monitors"}), cli::kExitDone);
+    EXPECT_EQ(out.text, "now\t" + std::string(key.begin(), key.end()) +
+                            "\t2 windows\t2 monitors: 1920\u00d71080 primary, 1920\u00d71080 at "
+                            "150% right\r\n"
+                            "saved\t0000000000000000\tunreadable\r\n"
+                            "saved\t" +
+                            std::string(key.begin(), key.end()) +
+                            "\t2 windows\t2 monitors: 1920\u00d71080 primary, 1920\u00d71080 at "
+                            "150% right\r\n");
+    out.text.clear();
+    EXPECT_EQ(Run({u"RESTORE"}), cli::kExitDone);
+    EXPECT_EQ(desktop.Get(w).rect, (Rect{2000, 100, 2600, 500}));
+    EXPECT_EQ(out.text,
+              "1 put back, 1 already in place, 0 not answering, 1 brought back on screen\r\n");
+    EXPECT_EQ(desktop.Get(off).rect, (Rect{3440, 100, 3840, 500}));
+
+    desktop.Move(off, Rect{-5000, 100, -4600, 500});
+    out.text.clear();
+    EXPECT_EQ(Run({u"rescue"}), cli::kExitDone);
+    EXPECT_EQ(out.text, "1 brought back on screen\r\n");
+    EXPECT_EQ(desktop.Get(off).rect, (Rect{0, 100, 400, 500}));
+    EXPECT_EQ(Run({u"rescue", u"now"}), cli::kExitBadArguments);
 }
 
 } // namespace

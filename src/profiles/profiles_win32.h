@@ -1,0 +1,54 @@
+// The system behind the monitor profiles' ports: the monitors, window placements, snapshot
+// files in the data folder's "Profiles" folder, and the keeper's timer.
+#pragma once
+
+#include "profiles/keeper.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace profiles {
+
+class Win32Monitors final : public MonitorSource {
+public:
+    std::vector<Monitor> Monitors() override;
+};
+
+// GetWindowPlacement and SetWindowPlacement, in screen coordinates. Another program's window is
+// asked first whether it answers, and never waited on beyond that: the placement is handed to
+// its thread (WPF_ASYNCWINDOWPLACEMENT) and lands when that thread next reads its messages.
+class Win32WindowStates final : public WindowStates {
+public:
+    std::optional<WindowState> Read(inventory::WindowHandle window) override;
+    bool Write(inventory::WindowHandle window, const WindowState& state) override;
+};
+
+// "<data folder>Profiles\<key>.csv", written whole through a temporary file beside it.
+class FileSnapshotStore final : public SnapshotStore {
+public:
+    explicit FileSnapshotStore(std::wstring dataFolder) : dataFolder_(std::move(dataFolder)) {}
+    std::optional<std::string> Read(std::u16string_view key) override;
+    bool Write(std::u16string_view key, std::string_view bytes) override;
+    std::vector<std::u16string> Keys() override;
+
+private:
+    std::wstring dataFolder_;
+};
+
+// A one-shot timer of a window: WM_TIMER with `id` reaches the window, which calls the keeper.
+class WindowTimer final : public Timer {
+public:
+    WindowTimer(HWND hwnd, UINT_PTR id) : hwnd_(hwnd), id_(id) {}
+    std::int64_t NowMs() override { return static_cast<std::int64_t>(::GetTickCount64()); }
+    void WakeIn(std::int64_t delayMs) override;
+
+private:
+    HWND hwnd_;
+    UINT_PTR id_;
+};
+
+// The height of a caption on the primary monitor: what must stay on screen to drag a window.
+int TitleBarHeight();
+
+} // namespace profiles

@@ -1,0 +1,211 @@
+// Monitor profiles against the system under Wine: window states read and set on a fixture's
+// window, the snapshot files, the rescue; and, in a run of their own on two monitors
+// (run_two_monitors.sh sets PANEWRIGHT_TWO_MONITORS_RUN), a monitor that goes and comes back.
+#include "inventory/desktop_win32.h"
+#include "inventory/window_events_win32.h"
+#include "profiles/monitor_profiles_win32.h"
+#include "profiles/profiles_win32.h"
+#include "support/harness.h"
+#include "support/profiles_host.h"
+#include "ui/message_loop.h"
+#include "win32/file.h"
+#include "win32/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using inventory::Rect;
+using inventory::ToHandle;
+using profiles::ShowState;
+using profiles::WindowState;
+using testing_support::FixtureAt;
+using testing_support::FixtureProcess;
+using testing_support::IsAt;
+using testing_support::ProfilesHost;
+using testing_support::Settle;
+using testing_support::TempDir;
+using testing_support::WaitUntil;
+
+Rect RectOf(HWND hwnd) {
+    Settle(hwnd);
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+TEST(MonitorProfilesWin32, ReadsAndSetsWindowStatesWithoutActivating) {
+    FixtureProcess fixture(FixtureAt(L"PW states", 100, 120, 400, 300));
+    const HWND hwnd = fixture.window();
+    ASSERT_NE(hwnd, nullptr);
+    profiles::Win32WindowStates states;
+    const auto handle = ToHandle(hwnd);
+
+    auto read = states.Read(handle);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, (WindowState{ShowState::Normal, Rect{100, 120, 500, 420}, false}));
+
+    const HWND foreground = ::GetForegroundWindow();
+    ASSERT_TRUE(states.Write(handle, WindowState{ShowState::Normal, Rect{50, 60, 350, 260}}));
+    EXPECT_TRUE(WaitUntil([&] { return IsAt(hwnd, 50, 60, 300, 200); }));
+    EXPECT_EQ(::GetForegroundWindow(), foreground) << "a placement takes nobody's activation";
+
+    // Maximised, and back to its own rectangle.
+    ASSERT_TRUE(states.Write(handle, WindowState{ShowState::Maximized, Rect{90, 90, 490, 390}}));
+    EXPECT_TRUE(WaitUntil([&] {
+        Settle(hwnd);
+        return ::IsZoomed(hwnd) != FALSE;
+    }));
+    EXPECT_EQ(states.Read(handle)->state, ShowState::Maximized);
+    ASSERT_TRUE(states.Write(handle, WindowState{ShowState::Normal, Rect{70, 80, 370, 280}}));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsZoomed(hwnd) && IsAt(hwnd, 70, 80, 300, 200); }));
+
+    fixture.close();
+    EXPECT_FALSE(states.Read(handle).has_value());
+    EXPECT_FALSE(states.Write(handle, WindowState{}));
+}
+
+// Wine reads another program's restore rectangle as its window rectangle; a window of our own
+// shows what the system keeps of a minimised window.
+TEST(MonitorProfilesWin32, AMinimisedWindowKeepsItsRestoreRectangle) {
+    HWND own = ::CreateWindowExW(0, L"STATIC", L"PW own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(own, nullptr);
+    profiles::Win32WindowStates states;
+    const auto handle = ToHandle(own);
+    ASSERT_TRUE(states.Write(handle, WindowState{ShowState::Minimized, Rect{70, 80, 370, 280}}));
+    EXPECT_TRUE(::IsIconic(own));
+    auto read = states.Read(handle);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->state, ShowState::Minimized);
+    EXPECT_EQ(read->normal, (Rect{70, 80, 370, 280}));
+    ASSERT_TRUE(states.Write(handle, WindowState{ShowState::Normal, read->normal}));
+    EXPECT_FALSE(::IsIconic(own));
+    EXPECT_EQ(RectOf(own), (Rect{70, 80, 370, 280}));
+    ::DestroyWindow(own);
+}
+
+TEST(MonitorProfilesWin32, KeepsSnapshotFilesWholeAndOnlyItsOwn) {
+    TempDir dir;
+    profiles::FileSnapshotStore store(dir.path());
+    EXPECT_FALSE(store.Read(u"0123456789abcdef").has_value());
+    ASSERT_TRUE(store.Write(u"0123456789abcdef", "one"));
+    ASSERT_TRUE(store.Write(u"0123456789abcdef", "two"));
+    ASSERT_TRUE(store.Write(u"fedcba9876543210", "three"));
+    EXPECT_EQ(store.Read(u"0123456789abcdef"), std::optional<std::string>("two"));
+    // Files that are not ours, and a leftover temporary file, are not snapshots.
+    testing_support::WriteFileBytes(dir.path() + L"Profiles\\notes.csv", "x");
+    testing_support::WriteFileBytes(dir.path() + L"Profiles\\0123456789ABCDEF.csv", "x");
+    testing_support::WriteFileBytes(dir.path() + L"Profiles\\0123456789abcdef.csv.1-2.tmp", "x");
+    EXPECT_EQ(store.Keys(),
+              (std::vector<std::u16string>{u"0123456789abcdef", u"fedcba9876543210"}));
+    // A file too large to be ours is no snapshot, and is left as it is.
+    const std::wstring big = dir.path() + L"Profiles\\1111111111111111.csv";
+    testing_support::WriteFileBytes(big, std::string(profiles::kMaxSnapshotBytes + 1, 'x'));
+    EXPECT_FALSE(store.Read(u"1111111111111111").has_value());
+    EXPECT_TRUE(win32::FileExists(big));
+}
+
+TEST(MonitorProfilesWin32, BringsAWindowOffEveryScreenBack) {
+    FixtureProcess off(FixtureAt(L"PW far away", 5000, 3000, 400, 300));
+    FixtureProcess on(FixtureAt(L"PW on screen", 100, 100, 400, 300));
+    ASSERT_NE(off.window(), nullptr);
+    inventory::Win32WindowSource windows;
+    inventory::Win32Desktop desktop(nullptr, {});
+    profiles::Win32Monitors monitors;
+    profiles::Win32WindowStates states;
+    TempDir dir;
+    profiles::FileSnapshotStore store(dir.path());
+    const profiles::KeeperPorts ports{monitors, windows, desktop, states, store};
+    const auto config = profiles::MakeConfiguration(monitors.Monitors());
+    ASSERT_FALSE(config.monitors.empty());
+    EXPECT_GE(profiles::RescueWindows(ports, config, profiles::TitleBarHeight()), 1);
+    const Rect work = config.monitors[0].work;
+    EXPECT_TRUE(WaitUntil([&] {
+        const Rect r = RectOf(off.window());
+        return r.right == work.right && r.bottom == work.bottom && r.width() == 400;
+    })) << "onto the work area's nearest corner, its size kept";
+    EXPECT_EQ(RectOf(on.window()), (Rect{100, 100, 500, 400}));
+}
+
+// ---- Two monitors: their own display and prefix.
+
+class TwoMonitors : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("PANEWRIGHT_TWO_MONITORS_RUN"))
+            GTEST_SKIP() << "runs only on two monitors (run_two_monitors.sh)";
+        ASSERT_EQ(monitors_.Monitors().size(), 2u) << "the run's display has two monitors";
+    }
+
+    // Runs xrandr with these arguments and waits for it; then has Wine read the display again,
+    // as a change of display settings does, which sends WM_DISPLAYCHANGE.
+    static void ChangeMonitors(const std::wstring& arguments) {
+        std::wstring command = L"Z:\\usr\\bin\\xrandr " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                     nullptr, &startup, &info))
+            << ::GetLastError();
+        EXPECT_EQ(::WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+        ::CloseHandle(info.hThread);
+        ::CloseHandle(info.hProcess);
+        DEVMODEW mode{};
+        mode.dmSize = sizeof(mode);
+        ASSERT_TRUE(::EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+        ::ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_UPDATEREGISTRY, nullptr);
+    }
+    static std::wstring Env(const char* name) {
+        const char* value = std::getenv(name);
+        return value
+                   ? win32::W(std::u16string(value, value + std::char_traits<char>::length(value)))
+                   : std::wstring();
+    }
+
+    profiles::Win32Monitors monitors_;
+};
+
+TEST_F(TwoMonitors, AWindowOnTheSecondMonitorComesBackWhenItDoes) {
+    TempDir dir;
+    FixtureProcess fixture(FixtureAt(L"PW second monitor", 1700, 150, 500, 400));
+    const HWND hwnd = fixture.window();
+    ASSERT_NE(hwnd, nullptr);
+    ProfilesHost host(dir.path());
+    host.profiles().SetEnabled(true);
+    const std::wstring profilesFolder = dir.path() + L"Profiles\\";
+    ASSERT_EQ(host.profiles().keeper().saves(), 1) << "the first configuration is kept at once";
+
+    // The monitor goes; Wine leaves windows where they are, so the test moves the fixture onto
+    // the first monitor as Windows would.
+    ChangeMonitors(L"--delmonitor PW-RIGHT");
+    ASSERT_TRUE(WaitUntil([&] { return monitors_.Monitors().size() == 1; }, 10000));
+    ::SetWindowPos(hwnd, nullptr, 200, 150, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return host.profiles().keeper().saves() == 2; }, 15000))
+        << "the one-monitor configuration, seen first, is kept once it has settled";
+    EXPECT_EQ(host.profiles().keeper().restores(), 0);
+    EXPECT_EQ(RectOf(hwnd), (Rect{200, 150, 700, 550}));
+
+    // The monitor comes back: the fixture goes back to its place.
+    ChangeMonitors(L"--setmonitor " + Env("PANEWRIGHT_MONITOR_RIGHT"));
+    ASSERT_TRUE(WaitUntil([&] { return monitors_.Monitors().size() == 2; }, 10000));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return RectOf(hwnd) == Rect{1700, 150, 2200, 550};
+        },
+        15000))
+        << "back on the second monitor";
+    EXPECT_EQ(host.profiles().keeper().restores(), 1);
+
+    // A resume from sleep with the windows moved meanwhile: put back as well.
+    ::SendMessageW(host.hwnd(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    ::SetWindowPos(hwnd, nullptr, 10, 10, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(host.hwnd(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    EXPECT_TRUE(WaitUntil([&] { return RectOf(hwnd) == Rect{1700, 150, 2200, 550}; }, 15000));
+    host.profiles().SetEnabled(false);
+}
+
+} // namespace
