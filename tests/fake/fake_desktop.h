@@ -39,7 +39,6 @@ struct FakeWindow {
     bool iconic = false;
     bool frameReadable = true;
     bool hung = false;          // placements and restores never take effect: it does not answer
-    bool maximized = false;     // rect is its monitor's work area, restoredRect its own
     bool rescalesOnDpi = false; // resizes itself by the DPI ratio when it lands on another DPI
     ProcessId process = 0;
     std::u16string exe; // the executable of its process (a started program's path)
@@ -50,7 +49,7 @@ struct FakeWindow {
     bool hasMenu = false;
     int menuWrapsBelowWidth = 0;
     bool frameKnown = true; // false: the frame cannot be told
-    bool maximized = false; // a restore puts it at restoredRect
+    bool maximized = false; // rect is its monitor's work area; a restore puts it at restoredRect
 };
 
 // What AdjustWindowRectExForDpi gives for such a window.
@@ -77,7 +76,7 @@ public:
     // MovedOrSized (SetWindowPos, Move), Minimized, Restored and Foreground (Raise). Tests raise
     // any other event themselves.
     inventory::WindowEventHub events;
-    std::optional<Rect> workArea;         // of the one monitor; none: it cannot be told
+    std::optional<Rect> workArea; // of the one monitor; none: it cannot be told
 
     WindowHandle Add(std::u16string title, Rect rect, Borders borders = {});
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }

@@ -141,23 +141,30 @@ protected:
         ASSERT_EQ(monitors_.Monitors().size(), 2u) << "the run's display has two monitors";
     }
 
-    // Runs xrandr with these arguments and waits for it; then has Wine read the display again,
-    // as a change of display settings does, which sends WM_DISPLAYCHANGE.
-    static void ChangeMonitors(const std::wstring& arguments) {
-        std::wstring command = L"Z:\\usr\\bin\\xrandr " + arguments;
+    // Runs xrandr with these arguments, then has Wine read the display again, as a change of
+    // display settings does (which sends WM_DISPLAYCHANGE), until it shows `count` monitors.
+    // The reading is repeated until xrandr has done its part.
+    void ChangeMonitors(const std::wstring& arguments, std::size_t count) {
+        // Wine's start.exe runs a Unix program; CreateProcess on its path does not.
+        std::wstring command = L"start.exe /unix /usr/bin/xrandr " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
         ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                      nullptr, &startup, &info))
             << ::GetLastError();
-        EXPECT_EQ(::WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
         ::CloseHandle(info.hThread);
         ::CloseHandle(info.hProcess);
-        DEVMODEW mode{};
-        mode.dmSize = sizeof(mode);
-        ASSERT_TRUE(::EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode));
-        ::ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_UPDATEREGISTRY, nullptr);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                DEVMODEW mode{};
+                mode.dmSize = sizeof(mode);
+                ::EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+                ::ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_UPDATEREGISTRY, nullptr);
+                return monitors_.Monitors().size() == count;
+            },
+            10000))
+            << "the monitors did not change";
     }
     static std::wstring Env(const char* name) {
         const char* value = std::getenv(name);
@@ -181,8 +188,7 @@ TEST_F(TwoMonitors, AWindowOnTheSecondMonitorComesBackWhenItDoes) {
 
     // The monitor goes; Wine leaves windows where they are, so the test moves the fixture onto
     // the first monitor as Windows would.
-    ChangeMonitors(L"--delmonitor PW-RIGHT");
-    ASSERT_TRUE(WaitUntil([&] { return monitors_.Monitors().size() == 1; }, 10000));
+    ChangeMonitors(L"--delmonitor PW-RIGHT", 1);
     ::SetWindowPos(hwnd, nullptr, 200, 150, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(WaitUntil([&] { return host.profiles().keeper().saves() == 2; }, 15000))
         << "the one-monitor configuration, seen first, is kept once it has settled";
@@ -190,8 +196,7 @@ TEST_F(TwoMonitors, AWindowOnTheSecondMonitorComesBackWhenItDoes) {
     EXPECT_EQ(RectOf(hwnd), (Rect{200, 150, 700, 550}));
 
     // The monitor comes back: the fixture goes back to its place.
-    ChangeMonitors(L"--setmonitor " + Env("PANEWRIGHT_MONITOR_RIGHT"));
-    ASSERT_TRUE(WaitUntil([&] { return monitors_.Monitors().size() == 2; }, 10000));
+    ChangeMonitors(L"--setmonitor " + Env("PANEWRIGHT_MONITOR_RIGHT"), 2);
     EXPECT_TRUE(WaitUntil(
         [&] {
             return RectOf(hwnd) == Rect{1700, 150, 2200, 550};
