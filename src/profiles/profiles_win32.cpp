@@ -5,6 +5,7 @@
 #include "win32/file.h"
 #include "win32/handle.h"
 #include "win32/text.h"
+#include "win32/window.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ POINT WorkspaceOffset(HWND hwnd, const RECT& around) {
 }
 
 bool Answers(HWND hwnd) {
-    if (inventory::IsOwnThreadWindow(hwnd))
+    if (win32::IsOwnThreadWindow(hwnd))
         return true;
     if (::IsHungAppWindow(hwnd))
         return false;
