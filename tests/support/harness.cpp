@@ -136,8 +136,17 @@ ChildProcess ChildProcess::Start(const std::wstring& exePath,
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &info))
+    // Wine now and then fails to bring up a new process while the machine is busy, with
+    // ERROR_INTERNAL_ERROR and nothing started; a second or third start then succeeds. Any
+    // other error is the test's to report at once.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = ::CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                   nullptr, nullptr, &startup, &info);
+        if (!started && ::GetLastError() != ERROR_INTERNAL_ERROR)
+            break;
+    }
+    if (!started)
         win32::ThrowLastError(L"CreateProcess(" + exePath + L")");
     ::CloseHandle(info.hThread);
     ChildProcess child;
