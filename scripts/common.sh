@@ -214,7 +214,7 @@ use_slot() {
     export DISPLAY=${!display} WINEPREFIX=${!prefix}
 }
 
-# A CTest resource specification with the session's slots as the resource "desktop", one test
+# A CTest resource file with the session's slots as the resource "desktop", one test
 # at a time on each: write_slot_spec FILE.
 write_slot_spec() {
     local i ids=()
