@@ -3,7 +3,9 @@
 # A Wine virtual desktop always has one monitor, so these run on a display of their own: an
 # Xvfb on a wide screen split into two monitors with xrandr, in a Wine prefix of their own that
 # takes its monitors from those (UseXRandR off). The tests remove and add the second monitor
-# with xrandr themselves. Wine keeps the display's data while its server runs: it starts anew.
+# with xrandr themselves, and have a process started afterwards hand the new monitors to Wine
+# (Wine's X11 driver reads them once per process). Wine keeps the display's data while its
+# server runs: it starts anew.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../scripts/common.sh"
@@ -19,8 +21,10 @@ for _ in $(seq 1 100); do
     [ -s "$fdfile" ] && break
     sleep 0.1
 done
-export DISPLAY=:$(head -n 1 "$fdfile")
+display=$(head -n 1 "$fdfile")
 rm -f "$fdfile"
+[ -n "$display" ] || { echo "Xvfb did not start" >&2; kill "$xvfb_pid" 2>/dev/null; exit 1; }
+export DISPLAY=:$display
 
 export WINEPREFIX=$prefix
 trap 'wineserver -k >/dev/null 2>&1 || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT

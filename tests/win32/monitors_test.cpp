@@ -9,12 +9,14 @@
 #include "support/profiles_host.h"
 #include "ui/message_loop.h"
 #include "win32/file.h"
+#include "win32/module.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,38 +141,57 @@ protected:
         if (!std::getenv("PANEWRIGHT_TWO_MONITORS_RUN"))
             GTEST_SKIP() << "runs only on two monitors (run_two_monitors.sh)";
         ASSERT_EQ(monitors_.Monitors().size(), 2u) << "the run's display has two monitors";
+        ASSERT_FALSE(Words("PANEWRIGHT_MONITOR_RIGHT").empty())
+            << "the second monitor's xrandr words";
     }
 
-    // Runs xrandr with these arguments, then has Wine read the display again, as a change of
-    // display settings does (which sends WM_DISPLAYCHANGE), until it shows `count` monitors.
-    // The reading is repeated until xrandr has done its part.
-    void ChangeMonitors(const std::wstring& arguments, std::size_t count) {
+    // Runs xrandr with these arguments, then has the system read the monitors again, as a
+    // change of display settings does (which sends WM_DISPLAYCHANGE), until this process sees
+    // `count` monitors. Wine's X11 driver reads the X monitors once, when a process starts: a
+    // change of display settings made here would hand the system this process's old monitors
+    // again. A fresh process hands it the new ones, and every process sees them at its next look.
+    void ChangeMonitors(const std::vector<std::wstring>& xrandrArguments, std::size_t count) {
         // Wine's start.exe runs a Unix program; CreateProcess on its path does not.
-        std::wstring command = L"start.exe /unix /usr/bin/xrandr " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                     nullptr, &startup, &info))
-            << ::GetLastError();
-        ::CloseHandle(info.hThread);
-        ::CloseHandle(info.hProcess);
-        ASSERT_TRUE(WaitUntil(
+        std::vector<std::wstring> arguments{L"/wait", L"/unix", L"/usr/bin/xrandr"};
+        arguments.insert(arguments.end(), xrandrArguments.begin(), xrandrArguments.end());
+        ASSERT_EQ(RunToEnd(win32::SystemProgramPath(L"start.exe"), arguments), 0u) << "xrandr";
+        // Again while the X server has not yet taken the change.
+        EXPECT_TRUE(WaitUntil(
             [&] {
-                DEVMODEW mode{};
-                mode.dmSize = sizeof(mode);
-                ::EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode);
-                ::ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_UPDATEREGISTRY, nullptr);
-                return monitors_.Monitors().size() == count;
+                return RunToEnd(FixtureProcess::DefaultPath(), {L"--apply-display"}) == 0 &&
+                       monitors_.Monitors().size() == count;
             },
-            10000))
+            20000))
             << "the monitors did not change";
     }
-    static std::wstring Env(const char* name) {
+    // Runs a program to its end while this thread handles its messages (the system's
+    // WM_DISPLAYCHANGE to our windows among them); its exit code.
+    static DWORD RunToEnd(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+        testing_support::ChildProcess child =
+            testing_support::ChildProcess::Start(program, arguments);
+        if (!WaitUntil([&] { return !child.running(); }, 20000))
+            return STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        ::GetExitCodeProcess(child.handle(), &code);
+        return code;
+    }
+    // The words of an environment variable (the run's xrandr arguments).
+    static std::vector<std::wstring> Words(const char* name) {
+        std::vector<std::wstring> words;
         const char* value = std::getenv(name);
-        return value
-                   ? win32::W(std::u16string(value, value + std::char_traits<char>::length(value)))
-                   : std::wstring();
+        std::wstring word;
+        for (const char* c = value != nullptr ? value : "";; ++c) {
+            if (*c == ' ' || *c == '\0') {
+                if (!word.empty())
+                    words.push_back(std::move(word));
+                word.clear();
+                if (*c == '\0')
+                    break;
+            } else {
+                word.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
+            }
+        }
+        return words;
     }
 
     profiles::Win32Monitors monitors_;
@@ -183,20 +204,23 @@ TEST_F(TwoMonitors, AWindowOnTheSecondMonitorComesBackWhenItDoes) {
     ASSERT_NE(hwnd, nullptr);
     ProfilesHost host(dir.path());
     host.profiles().SetEnabled(true);
-    const std::wstring profilesFolder = dir.path() + L"Profiles\\";
     ASSERT_EQ(host.profiles().keeper().saves(), 1) << "the first configuration is kept at once";
 
     // The monitor goes; Wine leaves windows where they are, so the test moves the fixture onto
     // the first monitor as Windows would.
-    ChangeMonitors(L"--delmonitor PW-RIGHT", 1);
+    ChangeMonitors({L"--delmonitor", Words("PANEWRIGHT_MONITOR_RIGHT").at(0)}, 1);
     ::SetWindowPos(hwnd, nullptr, 200, 150, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(WaitUntil([&] { return host.profiles().keeper().saves() == 2; }, 15000))
         << "the one-monitor configuration, seen first, is kept once it has settled";
     EXPECT_EQ(host.profiles().keeper().restores(), 0);
     EXPECT_EQ(RectOf(hwnd), (Rect{200, 150, 700, 550}));
+    EXPECT_EQ(profiles::FileSnapshotStore(dir.path()).Keys().size(), 2u) << "a file each";
 
     // The monitor comes back: the fixture goes back to its place.
-    ChangeMonitors(L"--setmonitor " + Env("PANEWRIGHT_MONITOR_RIGHT"), 2);
+    std::vector<std::wstring> addBack{L"--setmonitor"};
+    for (std::wstring& word : Words("PANEWRIGHT_MONITOR_RIGHT"))
+        addBack.push_back(std::move(word));
+    ChangeMonitors(addBack, 2);
     EXPECT_TRUE(WaitUntil(
         [&] {
             return RectOf(hwnd) == Rect{1700, 150, 2200, 550};
@@ -209,7 +233,13 @@ TEST_F(TwoMonitors, AWindowOnTheSecondMonitorComesBackWhenItDoes) {
     ::SendMessageW(host.hwnd(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
     ::SetWindowPos(hwnd, nullptr, 10, 10, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SendMessageW(host.hwnd(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-    EXPECT_TRUE(WaitUntil([&] { return RectOf(hwnd) == Rect{1700, 150, 2200, 550}; }, 15000));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return RectOf(hwnd) == Rect{1700, 150, 2200, 550};
+        },
+        15000))
+        << "back after the resume";
+    EXPECT_EQ(host.profiles().keeper().restores(), 2);
     host.profiles().SetEnabled(false);
 }
 
