@@ -16,13 +16,17 @@ INPUT Key(WORD key, bool up) {
     return input;
 }
 
-void Send(std::vector<INPUT>& inputs) {
+void SendOnly(std::vector<INPUT>& inputs) {
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void Send(std::vector<INPUT>& inputs) {
+    SendOnly(inputs);
     // The input reaches the queue asynchronously: give it time and run what it caused.
     WaitUntil([] { return false; }, 150);
 }
 
-void ClickAt(POINT screen, DWORD down, DWORD up) {
+std::vector<INPUT> Click(POINT screen, DWORD down, DWORD up) {
     // The position travels with the clicks, so they cannot land where the cursor was before.
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
@@ -35,6 +39,11 @@ void ClickAt(POINT screen, DWORD down, DWORD up) {
     }
     inputs[1].mi.dwFlags |= down;
     inputs[2].mi.dwFlags |= up;
+    return inputs;
+}
+
+void ClickAt(POINT screen, DWORD down, DWORD up) {
+    std::vector<INPUT> inputs = Click(screen, down, up);
     Send(inputs);
 }
 
@@ -76,6 +85,11 @@ void TypeText(const wchar_t* text) {
 
 void ClickAt(POINT screen) {
     ClickAt(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+void SendClickAt(POINT screen) {
+    std::vector<INPUT> inputs = Click(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    SendOnly(inputs);
 }
 
 void ClickIn(HWND window, POINT client) {

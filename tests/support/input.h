@@ -15,6 +15,9 @@ void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 void TypeText(const wchar_t* text);
 // A left click at a screen point, then lets the messages run.
 void ClickAt(POINT screen);
+// A left click at a screen point, sent without running any messages: for a step inside a modal
+// loop (a menu's), which takes the click itself.
+void SendClickAt(POINT screen);
 // A left click at a point of `window`'s client area (its centre when omitted).
 void ClickIn(HWND window, POINT client);
 void ClickCentre(HWND window);

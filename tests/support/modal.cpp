@@ -1,5 +1,8 @@
 #include "support/modal.h"
 
+#include "support/harness.h"
+#include "support/input.h"
+
 #include <commctrl.h>
 
 #include <vector>
@@ -174,6 +177,47 @@ void CALLBACK ModalDeadline::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
         self->inTick_ = false;
         return;
     }
+}
+
+bool ChooseMenuItem(HWND window, UINT id, DWORD deadlineMs) {
+    const HMENU bar = ::GetMenu(window);
+    int top = -1, position = -1;
+    for (int i = 0; bar != nullptr && i < ::GetMenuItemCount(bar) && position < 0; ++i) {
+        const HMENU menu = ::GetSubMenu(bar, i);
+        for (int j = 0; menu != nullptr && j < ::GetMenuItemCount(menu); ++j)
+            if (::GetMenuItemID(menu, j) == id) {
+                top = i;
+                position = j;
+                break;
+            }
+    }
+    RECT title{};
+    if (position < 0 || !::GetMenuItemRect(window, bar, static_cast<UINT>(top), &title))
+        return false;
+    const HMENU menu = ::GetSubMenu(bar, top);
+    bool clicked = false;
+    // Inside the menu's own loop, once its window shows the item: the item's click, once.
+    ModalDeadline deadline(
+        [&] {
+            const HWND shown = ::FindWindowW(L"#32768", nullptr);
+            RECT item{};
+            if (clicked || shown == nullptr || !::IsWindowVisible(shown) ||
+                !::GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &item))
+                return;
+            clicked = true;
+            SendClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        },
+        {}, deadlineMs, 50);
+    FocusControl(window, window);
+    // The menu's loop runs inside this click until the item's click ends it.
+    ClickAt({(title.left + title.right) / 2, (title.top + title.bottom) / 2});
+    const bool closed = WaitUntil(
+        [] {
+            const HWND shown = ::FindWindowW(L"#32768", nullptr);
+            return shown == nullptr || !::IsWindowVisible(shown);
+        },
+        deadlineMs);
+    return clicked && closed && !deadline.expired();
 }
 
 MenuDismisser::MenuDismisser() {

@@ -74,6 +74,12 @@ private:
     bool inTick_ = false;
 };
 
+// Chooses the item `id` of `window`'s menu bar with the mouse, as a user does: a click on its
+// menu in the bar, then one on the item in the menu that opens. False when the bar has no such
+// item, or when the menu was still open after `deadlineMs` (it is closed then). The command the
+// item posts is handled by the caller's next wait.
+bool ChooseMenuItem(HWND window, UINT id, DWORD deadlineMs = 10000);
+
 // Ends the next menu that opens on this thread (a popup menu runs its own loop).
 class MenuDismisser {
 public:

@@ -1,12 +1,16 @@
 // Monitor profiles against the system under Wine: window states read and set on a fixture's
 // window, the snapshot files, the rescue; and, in a run of their own on two monitors
 // (run_two_monitors.sh sets PANEWRIGHT_TWO_MONITORS_RUN), a monitor that goes and comes back.
+#include "app/main_window_ids.h"
 #include "inventory/desktop_win32.h"
 #include "inventory/window_events_win32.h"
 #include "profiles/monitor_profiles_win32.h"
 #include "profiles/profiles_win32.h"
+#include "support/app_form.h"
 #include "support/harness.h"
+#include "support/modal.h"
 #include "support/profiles_host.h"
+#include "ui/menu.h"
 #include "ui/message_loop.h"
 #include "win32/file.h"
 #include "win32/module.h"
@@ -131,6 +135,42 @@ TEST(MonitorProfilesWin32, BringsAWindowOffEveryScreenBack) {
         return r.right == work.right && r.bottom == work.bottom && r.width() == 400;
     })) << "onto the work area's nearest corner, its size kept";
     EXPECT_EQ(RectOf(on.window()), (Rect{100, 100, 500, 400}));
+}
+
+// The two items of the "Advanced" menu, chosen with the mouse.
+TEST(MonitorMenus, BringWindowsBackOnScreenBringsAWindowOffEveryScreenBack) {
+    FixtureProcess off(FixtureAt(L"PW lost", 4000, 2500, 400, 300));
+    ASSERT_NE(off.window(), nullptr);
+    auto form = testing_support::CreateTestForm(true);
+    ASSERT_NE(form->monitorProfiles(), nullptr);
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::BringWindowsBackonScreen1))
+        << "the menu item was not chosen";
+    const auto monitors = profiles::Win32Monitors().Monitors();
+    ASSERT_FALSE(monitors.empty());
+    const Rect work = monitors[0].work;
+    EXPECT_TRUE(WaitUntil([&] {
+        const Rect r = RectOf(off.window());
+        return r.right == work.right && r.bottom == work.bottom && r.width() == 400 &&
+               r.height() == 300;
+    })) << "onto the work area's nearest corner, its size kept";
+}
+
+TEST(MonitorMenus, RestoreWindowsWhenMonitorsChangeTurnsOverAndIsStored) {
+    auto form = testing_support::CreateTestForm(true);
+    const UINT item = app::ids::RestoreWindowsWhenMonitorsChange1;
+    const std::wstring ini = form.folder() + L"settings.ini";
+    ASSERT_NE(form->monitorProfiles(), nullptr);
+    EXPECT_TRUE(ui::IsMenuChecked(form->MainMenu(), item)) << "on by default";
+    EXPECT_TRUE(form->monitorProfiles()->enabled());
+    for (const bool on : {false, true}) {
+        ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), item))
+            << "the menu item was not chosen";
+        EXPECT_TRUE(WaitUntil([&] { return ui::IsMenuChecked(form->MainMenu(), item) == on; }));
+        EXPECT_EQ(form->monitorProfiles()->enabled(), on);
+        EXPECT_EQ(testing_support::ReadFileBytes(ini),
+                  std::string("\xEF\xBB\xBF[Settings]\r\nRestoreWindowsWhenMonitorsChange=") +
+                      (on ? "ON" : "OFF") + "\r\n\r\n");
+    }
 }
 
 // ---- Two monitors: their own display and prefix.
