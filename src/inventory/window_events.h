@@ -6,6 +6,8 @@
 #include "inventory/desktop.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace inventory {
@@ -44,6 +46,52 @@ protected:
 private:
     std::vector<WindowEventSink*> sinks_; // null where a sink left during a dispatch
     int dispatching_ = 0;
+};
+
+// Some systems tell when a top-level window is created but not when it is shown: Wine 8 raises
+// only the creation to a hook in another process (measured: no show, hide, foreground, name,
+// minimise or destroy event, and no shell-hook messages). Such a system's first show of a window
+// is found by following that one window from its creation: its visibility is asked at short
+// intervals until it shows, goes, or its deadline passes. Nothing else is asked; the desktop is
+// never listed. The moment the system tells one show itself it is known to tell them all, and
+// the following stops for good, so a system that tells shows pays nothing after its first one.
+class FirstShowFollower {
+public:
+    enum class State { Gone, Hidden, Visible };
+    using AskState = std::function<State(WindowHandle)>;
+
+    // Asked every kFastMs while the window is young (most programs show their window within a
+    // few frames of creating it), every kSlowMs after that, and dropped after kDeadlineMs: a
+    // window created hidden that shows later than that is not seen to open.
+    static constexpr std::int64_t kFastMs = 10;
+    static constexpr std::int64_t kFastForMs = 1000;
+    static constexpr std::int64_t kSlowMs = 100;
+    static constexpr std::int64_t kDeadlineMs = 10000;
+    // Windows created hidden that never show (helpers, input-method windows) are followed only
+    // up to their deadline; this many at most, the oldest giving way, so that a program that
+    // creates windows without end costs a bounded amount per check.
+    static constexpr std::size_t kMaxFollowed = 256;
+
+    // A top-level window was created. Ignored once the system has told a show.
+    void Created(WindowHandle window, std::int64_t nowMs);
+    // The system told a show itself.
+    void ShowTold();
+    bool showsTold() const { return showsTold_; }
+    // Asks each followed window whose turn it is; returns those that showed, in the order they
+    // were created, and stops following them, those gone and those past their deadline.
+    std::vector<WindowHandle> Check(std::int64_t nowMs, const AskState& ask);
+    // How long until the next Check is due; -1 while nothing is followed.
+    std::int64_t NextCheckInMs(std::int64_t nowMs) const;
+    std::size_t followedCount() const { return followed_.size(); }
+
+private:
+    struct Followed {
+        WindowHandle window;
+        std::int64_t createdMs;
+        std::int64_t nextMs;
+    };
+    std::vector<Followed> followed_; // in the order of creation
+    bool showsTold_ = false;
 };
 
 } // namespace inventory

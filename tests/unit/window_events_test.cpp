@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -123,6 +124,94 @@ TEST(WindowEventHub, TheFakeDesktopTellsWhatHappensToItsWindows) {
                                        {1, E::Shown, late},
                                        {1, E::Destroyed, again}}));
     desktop.events.RemoveSink(sink);
+}
+
+// The follower runs as its timer would run it: each check when NextCheckInMs says, on a clock
+// of its own, against windows whose show, end or neither is set by the case.
+struct FollowedWindow {
+    std::int64_t showsAtMs = -1; // -1: never
+    std::int64_t goesAtMs = -1;  // -1: never
+};
+
+struct FollowRun {
+    std::vector<std::pair<std::int64_t, WindowHandle>> told; // when each show was told
+    std::vector<std::int64_t> checks;                        // when a check ran
+};
+
+FollowRun RunFollower(inventory::FirstShowFollower& follower,
+                      const std::map<WindowHandle, FollowedWindow>& windows, std::int64_t untilMs) {
+    using State = inventory::FirstShowFollower::State;
+    FollowRun run;
+    std::int64_t now = 0;
+    for (const auto& [window, w] : windows)
+        follower.Created(window, now);
+    for (std::int64_t wait = follower.NextCheckInMs(now); wait >= 0 && now <= untilMs;
+         wait = follower.NextCheckInMs(now)) {
+        now += wait;
+        run.checks.push_back(now);
+        const auto shown = follower.Check(now, [&](WindowHandle window) {
+            const FollowedWindow& w = windows.at(window);
+            if (w.goesAtMs >= 0 && now >= w.goesAtMs)
+                return State::Gone;
+            return w.showsAtMs >= 0 && now >= w.showsAtMs ? State::Visible : State::Hidden;
+        });
+        for (WindowHandle window : shown)
+            run.told.emplace_back(now, window);
+    }
+    return run;
+}
+
+TEST(FirstShowFollower, TellsEachFollowedWindowsFirstShowOnceAndDropsTheRest) {
+    using F = inventory::FirstShowFollower;
+    inventory::FirstShowFollower follower;
+    const std::map<WindowHandle, FollowedWindow> windows = {
+        {1, {0, -1}},                     // shown as it is made
+        {2, {35, -1}},                    // shown a little later
+        {3, {-1, 50}},                    // goes without showing
+        {4, {-1, -1}},                    // never shows: dropped at the deadline
+        {5, {F::kFastForMs + 250, -1}},   // shows once the checks have slowed down
+        {6, {F::kDeadlineMs + 500, -1}}}; // shows too late to be seen as opening
+    const FollowRun run = RunFollower(follower, windows, 2 * F::kDeadlineMs);
+    EXPECT_EQ(run.told, (std::vector<std::pair<std::int64_t, WindowHandle>>{
+                            {0, 1}, {40, 2}, {F::kFastForMs + 300, 5}}));
+    EXPECT_EQ(follower.followedCount(), 0u) << "each one ends: shown, gone or out of time";
+    EXPECT_EQ(follower.NextCheckInMs(run.checks.back()), -1) << "and then nothing wakes it";
+    ASSERT_FALSE(run.checks.empty());
+    EXPECT_LE(run.checks.back(), F::kDeadlineMs + F::kSlowMs);
+    // Every kFastMs while young, every kSlowMs after: about 100 + 90 checks over ten seconds.
+    EXPECT_LT(run.checks.size(),
+              static_cast<std::size_t>(F::kFastForMs / F::kFastMs +
+                                       (F::kDeadlineMs - F::kFastForMs) / F::kSlowMs + 2));
+}
+
+TEST(FirstShowFollower, StopsForGoodOnceTheSystemTellsAShow) {
+    inventory::FirstShowFollower follower;
+    follower.Created(1, 0);
+    follower.Created(2, 0);
+    follower.ShowTold();
+    EXPECT_TRUE(follower.showsTold());
+    EXPECT_EQ(follower.followedCount(), 0u);
+    follower.Created(3, 5);
+    EXPECT_EQ(follower.followedCount(), 0u) << "the system tells this one's show itself";
+    EXPECT_EQ(follower.NextCheckInMs(5), -1);
+}
+
+TEST(FirstShowFollower, FollowsAHandleGivenAgainOnceAndAtMostItsBound) {
+    using F = inventory::FirstShowFollower;
+    inventory::FirstShowFollower follower;
+    follower.Created(7, 0);
+    follower.Created(7, 3); // closed unseen and its handle given to a new window
+    EXPECT_EQ(follower.followedCount(), 1u);
+    for (WindowHandle w = 100; w < 100 + static_cast<WindowHandle>(F::kMaxFollowed) + 10; ++w)
+        follower.Created(w, 4);
+    EXPECT_EQ(follower.followedCount(), F::kMaxFollowed);
+    std::vector<WindowHandle> asked;
+    follower.Check(4, [&](WindowHandle w) {
+        asked.push_back(w);
+        return F::State::Hidden;
+    });
+    ASSERT_EQ(asked.size(), F::kMaxFollowed);
+    EXPECT_EQ(asked.front(), 110) << "the oldest gave way";
 }
 
 } // namespace
