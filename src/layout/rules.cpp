@@ -179,6 +179,10 @@ void NewWindowRules::NoteOpen(const std::vector<inventory::WindowHandle>& window
 }
 
 void NewWindowRules::OnShown(inventory::WindowHandle window) {
+    if (seen_.size() >= sweepAt_) {
+        std::erase_if(seen_, [this](inventory::WindowHandle w) { return !desktop_.IsWindow(w); });
+        sweepAt_ = std::max<std::size_t>(256, 2 * seen_.size());
+    }
     if (window == 0 || !seen_.insert(window).second)
         return;
     pending_.push_back(window);

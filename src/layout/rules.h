@@ -124,6 +124,8 @@ public:
     bool RunPending();
 
     std::size_t pendingCount() const { return pending_.size(); }
+    // The windows known to have opened already.
+    std::size_t seenCount() const { return seen_.size(); }
 
 private:
     inventory::Desktop& desktop_;
@@ -133,6 +135,11 @@ private:
     bool enabled_ = true;
     placement::ApplySettings settings_;
     std::set<inventory::WindowHandle> seen_;
+    // A system that tells no destroy (Wine 8) would leave closed windows in seen_ for good, and
+    // a handle it gives out again would not count as an opening: whenever seen_ has doubled
+    // since it was last swept, the windows that are gone are forgotten, a constant cost per
+    // show on average.
+    std::size_t sweepAt_ = 256;
     std::vector<inventory::WindowHandle> pending_;
 };
 

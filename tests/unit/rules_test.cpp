@@ -239,4 +239,16 @@ TEST_F(NewWindows, NothingIsPlacedWhileSwitchedOffOrForAWindowClosedBeforeItsTur
     EXPECT_FALSE(rules.RunPending());
 }
 
+// A system that tells no destroy: what closed is forgotten in time, what is open never is.
+TEST_F(NewWindows, ForgetsClosedWindowsNoDestroyWasToldOf) {
+    const auto canvas = Open(u"Canvas kept");
+    ASSERT_TRUE(rules.RunPending());
+    for (int i = 0; i < 5000; ++i)
+        desktop.Close(Open(u"Paint " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))));
+    EXPECT_LT(rules.seenCount(), 600u);
+    rules.OnShown(canvas);
+    ASSERT_TRUE(rules.RunPending());
+    EXPECT_EQ(desktop.placements().size(), 2u) << "an open window stays known";
+}
+
 } // namespace

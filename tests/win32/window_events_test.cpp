@@ -15,6 +15,7 @@ using inventory::ToHandle;
 using inventory::WindowEvent;
 using inventory::WindowHandle;
 using testing_support::FixtureAt;
+using testing_support::FixtureOptions;
 using testing_support::FixtureProcess;
 using testing_support::WaitUntil;
 
@@ -124,6 +125,49 @@ TEST(WindowEvents, HearsTheSystemsEventsOnlyWhileASinkListens) {
     ::NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_WINDOW, CHILDID_SELF);
     WaitUntil([] { return true; });
     EXPECT_EQ(sink.heard.size(), before + 1);
+}
+
+// Nothing plays the system here: the fixture is another program, and the adapter hears of its
+// window from whatever the system tells (Wine 8: only the creation, followed to the show).
+TEST(WindowEvents, TellsTheFirstShowOfAnotherProgramsNewWindow) {
+    inventory::Win32WindowEvents events;
+    Recorder sink;
+    events.AddSink(sink);
+    ASSERT_TRUE(events.hooked());
+    struct Case {
+        int showAfterMs; // 0: shown as it is made
+        bool minimized;
+    };
+    for (const Case c : {Case{0, false}, Case{400, false}, Case{0, true}}) {
+        FixtureOptions options = FixtureAt(L"PW events new " + std::to_wstring(c.showAfterMs) +
+                                               (c.minimized ? L" min" : L""),
+                                           80, 80, 300, 200);
+        options.showAfterMs = c.showAfterMs;
+        options.minimized = c.minimized;
+        FixtureProcess fixture(options);
+        ASSERT_NE(fixture.window(), nullptr);
+        const WindowHandle handle = ToHandle(fixture.window());
+        EXPECT_TRUE(WaitUntil([&] { return sink.Heard(WindowEvent::Shown, handle); }))
+            << c.showAfterMs << (c.minimized ? " minimised" : "");
+    }
+    events.RemoveSink(sink);
+}
+
+TEST(WindowEvents, StopsFollowingCreationOnceTheSystemTellsAShow) {
+    FixtureProcess fixture(FixtureAt(L"PW events told", 60, 60, 320, 200));
+    const HWND hwnd = fixture.window();
+    ASSERT_NE(hwnd, nullptr);
+    inventory::Win32WindowEvents events;
+    Recorder sink;
+    events.AddSink(sink);
+    ::NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_WINDOW, CHILDID_SELF);
+    ASSERT_TRUE(WaitUntil([&] { return sink.Heard(WindowEvent::Shown, ToHandle(hwnd)); }));
+    EXPECT_FALSE(events.followsCreation()) << "a system that tells one show tells them all";
+    events.RemoveSink(sink);
+    events.AddSink(sink);
+    EXPECT_TRUE(events.hooked());
+    EXPECT_FALSE(events.followsCreation()) << "what the system was seen to do stays known";
+    events.RemoveSink(sink);
 }
 
 } // namespace
