@@ -79,6 +79,13 @@ constexpr Command kCommands[] = {
     {Save1, Place::Advanced, L"Save to Memory", kCtrl, '2', 0, 0,
      [](TAppForm& f) { f.Save1Click(); }},
     {kSep, Place::Advanced, nullptr, 0, 0, 0, 0, nullptr},
+    {Hotkeys1, Place::Advanced, L"Hotkeys...", 0, 0, 0, 0,
+     [](TAppForm& f) { f.hotkeys().Hotkeys1Click(); }},
+    {EditRules1, Place::Advanced, L"Edit Rules...", 0, 0, 0, 0,
+     [](TAppForm& f) { f.rules().EditRules1Click(); }},
+    ToggleRow<setting::ApplyRulesToNewWindows>(ApplyRulestoNewWindows1, Place::Advanced,
+                                               L"Apply Rules to New Windows"),
+    {kSep, Place::Advanced, nullptr, 0, 0, 0, 0, nullptr},
     {ResettoDefaults1, Place::Advanced, L"Reset to Defaults...", 0, 0, 0, 0,
      [](TAppForm& f) { f.ResettoDefaults1Click(); }},
     // "Help"
@@ -127,6 +134,8 @@ constexpr Command kCommands[] = {
     {LockDimensionsandPositions1, Place::ApplyMenu, L"Lock Dimensions and Positions", 0, 0, 0, 0,
      [](TAppForm& f) { f.LockDimensionsandPositions1Click(); }},
     {Unlock2, Place::ApplyMenu, L"Unlock", 0, 0, 0, 0, [](TAppForm& f) { f.Unlock1Click(); }},
+    {kSep, Place::ApplyMenu, nullptr, 0, 0, 0, 0, nullptr},
+    ToggleRow<setting::ClientArea>(ClientArea1, Place::ApplyMenu, L"Client area"),
     // F5, and the buttons
     {Refresh1, Place::Nowhere, nullptr, 0, VK_F5, 0, 0, [](TAppForm& f) { f.Refresh1Execute(); }},
     {ButtonRefresh, Place::Nowhere, nullptr, 0, 0, 0, 0,

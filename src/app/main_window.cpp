@@ -97,6 +97,10 @@ void TAppForm::FormCreate() {
         ProgramDataFolder(options_.exePath, options_.appDataFolder, FolderCreation::Create);
     settingsFile_.Open(dataFolder_ + kSettingsFileName);
     ShowToggles(menus_.bar, settingsFile_.store());
+    ShowToggles(menus_.popupMenu2.get(), settingsFile_.store());
+    hotkeyCommands_ = std::make_unique<HotkeyCommands>(*this, settingsFile_);
+    ruleCommands_ = std::make_unique<RuleCommands>(*this);
+    ruleCommands_->Follow(settingsFile_.Read(setting::ApplyRulesToNewWindows));
 
     setAutoLoadChecked();
     if (win32::FileExists(MemoryFile()))
@@ -134,6 +138,8 @@ void TAppForm::FormShow() {
 
 void TAppForm::TimerStartTimer() {
     timerStart_.setEnabled(false);
+    // After the window shows, so that a key another program holds is reported over it.
+    hotkeyCommands_->RegisterAll();
     ButtonRefreshClick();
     if (listView1_.itemCount() > 0) {
         listView1_.selectAndFocus(0);
@@ -229,8 +235,11 @@ void TAppForm::SettingToggleClick(const ToggleSetting& setting) {
     settingsFile_.Write(setting, !settingsFile_.Read(setting));
     // The menu shows the new value also when the file cannot be written.
     ShowToggles(menus_.bar, settingsFile_.store());
+    ShowToggles(menus_.popupMenu2.get(), settingsFile_.store());
     if (monitorProfiles_)
         monitorProfiles_->SetEnabled(settingsFile_.Read(setting::RestoreWindowsWhenMonitorsChange));
+    if (ruleCommands_)
+        ruleCommands_->Follow(settingsFile_.Read(setting::ApplyRulesToNewWindows));
     settingsFile_.UpdateFile();
 }
 
@@ -245,6 +254,12 @@ void TAppForm::ResettoDefaults1Click() {
 
 placement::ApplySettings TAppForm::applySettings() const {
     return ApplySettingsFrom(settingsFile_.store());
+}
+
+placement::ApplySettings TAppForm::fieldSettings() const {
+    placement::ApplySettings settings = applySettings();
+    settings.clientArea = settingsFile_.Read(setting::ClientArea);
+    return settings;
 }
 
 bool TAppForm::CommandEnabled(UINT id) const {
@@ -385,6 +400,14 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case services::kCheckerDoneMessage:
         CheckerDone();
+        return 0;
+    case WM_HOTKEY:
+        if (hotkeyCommands_)
+            hotkeyCommands_->OnHotkey(static_cast<int>(wParam));
+        return 0;
+    case kRunRulesMessage:
+        if (ruleCommands_)
+            ruleCommands_->RunPending();
         return 0;
     case ui::kDialogKeyMessage:
         return onDialogKey(wParam, reinterpret_cast<HWND>(lParam)) ? 1 : 0;

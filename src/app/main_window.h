@@ -5,6 +5,8 @@
 #pragma once
 
 #include "app/commands.h"
+#include "app/hotkey_commands.h"
+#include "app/rule_commands.h"
 #include "layout/layout_watch_win32.h"
 #include "app/main_window_ids.h"
 #include "app/settings.h"
@@ -157,6 +159,11 @@ public:
     // What happens to the desktop's top-level windows: the program's one set of window-event
     // hooks, there while at least one sink listens.
     inventory::WindowEventHub& windowEvents() { return windowEvents_; }
+    // Global hotkeys and rules for new windows (hotkey_commands.cpp, rule_commands.cpp).
+    app::HotkeyCommands& hotkeys() { return *hotkeyCommands_; }
+    app::RuleCommands& rules() { return *ruleCommands_; }
+    // What "Apply" and the hotkeys place with: applySettings() and "Client area".
+    placement::ApplySettings fieldSettings() const;
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -209,6 +216,8 @@ private:
     std::unique_ptr<inventory::Desktop> desktop_;
     inventory::Win32WindowEvents windowEvents_;
     std::unique_ptr<profiles::MonitorProfiles> monitorProfiles_; // a sink of windowEvents_
+    std::unique_ptr<app::HotkeyCommands> hotkeyCommands_;
+    std::unique_ptr<app::RuleCommands> ruleCommands_; // a sink of windowEvents_: after it
     std::wstring dataFolder_;
     SettingsFile settingsFile_;
     SettingsPresetStore presets_{settingsFile_};

@@ -20,6 +20,9 @@ enum CommandId : unsigned {
     Load1,
     Save1,
     ResettoDefaults1,
+    Hotkeys1,
+    EditRules1,
+    ApplyRulestoNewWindows1,
     // "Help"
     Help2,
     UpdateNotifications1,
@@ -40,6 +43,7 @@ enum CommandId : unsigned {
     LockDimensions1,
     LockDimensionsandPositions1,
     Unlock2,
+    ClientArea1,
     // ActionList1
     Refresh1,
 };

@@ -33,7 +33,7 @@ void TAppForm::ApplyDimensions() {
     std::vector<placement::RowTarget> rows;
     for (int row : selected)
         rows.push_back({rows_[row].handle, rows_[row].title, rows_[row].filename});
-    placement::ApplyDimensions(*desktop_, CurrentGeometry, applySettings(), rows, geometry,
+    placement::ApplyDimensions(*desktop_, CurrentGeometry, fieldSettings(), rows, geometry,
                                [this] { ListView1Click(); });
 }
 

@@ -67,6 +67,31 @@ inline constexpr SizeSetting Presets[placement::kPresetCount] = {
     {{u"Size5Width", 1024}, {u"Size5Height", 768}},  {{u"Size6Width", 800}, {u"Size6Height", 600}},
 };
 
+// Width and height mean the client area for "Apply" and the hotkeys ("Client area").
+inline constexpr ToggleSetting ClientArea{u"ClientArea", false};
+// Rules of rules.csv place new windows ("Apply Rules to New Windows").
+inline constexpr ToggleSetting ApplyRulesToNewWindows{u"ApplyRulesToNewWindows", true};
+// Global hotkeys ("Hotkeys..."), as "Ctrl+Alt+F1"; none by default.
+inline constexpr TextSetting HotkeyPresets[placement::kPresetCount] = {
+    {u"HotkeyPreset1", u""}, {u"HotkeyPreset2", u""}, {u"HotkeyPreset3", u""},
+    {u"HotkeyPreset4", u""}, {u"HotkeyPreset5", u""}, {u"HotkeyPreset6", u""},
+};
+inline constexpr TextSetting HotkeyLoadFromMemory{u"HotkeyLoadFromMemory", u""};
+inline constexpr TextSetting HotkeySaveToMemory{u"HotkeySaveToMemory", u""};
+inline constexpr TextSetting HotkeyBringWindowsBack{u"HotkeyBringWindowsBack", u""};
+inline constexpr int kHotkeyLayoutCount = 9;
+inline constexpr TextSetting HotkeyLayouts[kHotkeyLayoutCount] = {
+    {u"HotkeyLayout1", u""}, {u"HotkeyLayout2", u""}, {u"HotkeyLayout3", u""},
+    {u"HotkeyLayout4", u""}, {u"HotkeyLayout5", u""}, {u"HotkeyLayout6", u""},
+    {u"HotkeyLayout7", u""}, {u"HotkeyLayout8", u""}, {u"HotkeyLayout9", u""},
+};
+// The layout file each layout hotkey loads.
+inline constexpr TextSetting HotkeyLayoutFiles[kHotkeyLayoutCount] = {
+    {u"HotkeyLayout1File", u""}, {u"HotkeyLayout2File", u""}, {u"HotkeyLayout3File", u""},
+    {u"HotkeyLayout4File", u""}, {u"HotkeyLayout5File", u""}, {u"HotkeyLayout6File", u""},
+    {u"HotkeyLayout7File", u""}, {u"HotkeyLayout8File", u""}, {u"HotkeyLayout9File", u""},
+};
+
 } // namespace setting
 
 // A setting's value in `store`, by the rules of its type.

@@ -210,6 +210,8 @@ FixtureProcess::FixtureProcess(const FixtureOptions& options, bool waitForWindow
         arguments.push_back(L"--screen-only");
     if (options.menu)
         arguments.push_back(L"--menu");
+    if (options.holdHotkey)
+        arguments.push_back(L"--hold-hotkey");
     if (options.showAfterMs > 0) {
         arguments.push_back(L"--show-after");
         arguments.push_back(std::to_wstring(options.showAfterMs));

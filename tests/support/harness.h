@@ -54,6 +54,7 @@ struct FixtureOptions {
     std::wstring dpiAwareness;
     bool screenOnly = false; // paints only on the screen, with a child bar at the bottom
     bool menu = false;       // a menu bar, which wraps in a narrow window
+    bool holdHotkey = false; // holds Ctrl+Alt+F12 as a global hotkey
     std::wstring exePath;    // empty: fixture.exe beside the test
 };
 

@@ -28,6 +28,7 @@ const std::u16string_view kTranslatedTexts[] = {
     u"No",
     u"Confirmation",
     u"No item selected!",
+    u"These hotkeys are held by another program:",
     u"WARNING",
     u"Application is not running!",
     u"Application is responding.",

@@ -1,0 +1,170 @@
+#include "app/hotkey_commands.h"
+
+#include "app/main_window.h"
+#include "app/settings_model.h"
+#include "core/hotkey.h"
+#include "i18n/translate.h"
+#include "inventory/desktop_win32.h"
+#include "inventory/window_filter.h"
+#include "inventory/window_list_win32.h"
+#include "placement/foreground.h"
+#include "placement/presets.h"
+#include "ui/message_box.h"
+#include "win32/file.h"
+#include "win32/text.h"
+
+namespace app {
+
+namespace {
+
+const TextSetting& KeySetting(const HotkeySlot& slot) {
+    switch (slot.action) {
+    case HotkeyAction::Preset:
+        return setting::HotkeyPresets[slot.number - 1];
+    case HotkeyAction::LoadFromMemory:
+        return setting::HotkeyLoadFromMemory;
+    case HotkeyAction::SaveToMemory:
+        return setting::HotkeySaveToMemory;
+    case HotkeyAction::BringWindowsBack:
+        return setting::HotkeyBringWindowsBack;
+    case HotkeyAction::Layout:
+        break;
+    }
+    return setting::HotkeyLayouts[slot.number - 1];
+}
+
+} // namespace
+
+std::vector<HotkeySlot> HotkeySlots() {
+    std::vector<HotkeySlot> slots;
+    for (int i = 1; i <= placement::kPresetCount; ++i)
+        slots.push_back({HotkeyAction::Preset, i});
+    slots.push_back({HotkeyAction::LoadFromMemory, 0});
+    slots.push_back({HotkeyAction::SaveToMemory, 0});
+    slots.push_back({HotkeyAction::BringWindowsBack, 0});
+    for (int i = 1; i <= setting::kHotkeyLayoutCount; ++i)
+        slots.push_back({HotkeyAction::Layout, i});
+    return slots;
+}
+
+HotkeyCommands::HotkeyCommands(TAppForm& form, SettingsFile& settings)
+    : form_(form), settings_(settings), slots_(HotkeySlots()), hotkeys_(form.hwnd()) {}
+
+std::wstring HotkeyCommands::slotCaption(const HotkeySlot& slot) const {
+    switch (slot.action) {
+    case HotkeyAction::Preset:
+        return L"Preset " + std::to_wstring(slot.number) + L" (" +
+               win32::W(placement::PresetCaption(form_.Presets().Read(slot.number))) + L")";
+    case HotkeyAction::LoadFromMemory:
+        return L"Load from Memory";
+    case HotkeyAction::SaveToMemory:
+        return L"Save to Memory";
+    case HotkeyAction::BringWindowsBack:
+        return L"Bring Windows Back on Screen";
+    case HotkeyAction::Layout:
+        break;
+    }
+    return L"Layout " + std::to_wstring(slot.number);
+}
+
+void HotkeyCommands::RegisterAll() {
+    hotkeys_.UnregisterAll();
+    heldElsewhere_.clear();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const auto key = core::ParseHotkey(settings_.Read(KeySetting(slots_[i])));
+        if (!key || key->empty())
+            continue; // text that names no key is no key: "Hotkeys..." shows it empty
+        if (!hotkeys_.Register(kFirstHotkeyId + static_cast<int>(i), *key))
+            heldElsewhere_.push_back(win32::W(core::HotkeyText(*key)) + L" (" +
+                                     slotCaption(slots_[i]) + L")");
+    }
+    if (heldElsewhere_.empty())
+        return;
+    std::wstring text = win32::W(i18n::Translate(u"These hotkeys are held by another program:"));
+    for (const std::wstring& held : heldElsewhere_)
+        text += L"\n" + held;
+    ui::ShowMessage(form_.hwnd(), text, win32::W(i18n::Translate(u"WARNING")),
+                    MB_ICONWARNING | MB_OK);
+}
+
+void HotkeyCommands::Hotkeys1Click() {
+    std::vector<HotkeyRow> rows;
+    for (const HotkeySlot& slot : slots_) {
+        HotkeyRow row;
+        row.caption = slotCaption(slot);
+        row.key = core::ParseHotkey(settings_.Read(KeySetting(slot))).value_or(core::Hotkey{});
+        if (slot.action == HotkeyAction::Layout) {
+            row.takesFile = true;
+            row.file = win32::W(settings_.Read(setting::HotkeyLayoutFiles[slot.number - 1]));
+        }
+        rows.push_back(std::move(row));
+    }
+    HotkeysForm::Run(form_.hwnd(), std::move(rows), [this](const std::vector<HotkeyRow>& edited) {
+        for (std::size_t i = 0; i < slots_.size() && i < edited.size(); ++i) {
+            settings_.Write(KeySetting(slots_[i]), core::HotkeyText(edited[i].key));
+            if (slots_[i].action == HotkeyAction::Layout)
+                settings_.Write(setting::HotkeyLayoutFiles[slots_[i].number - 1],
+                                win32::U16(edited[i].file));
+        }
+        RegisterAll(); // reports the keys another program holds
+        settings_.UpdateFile();
+    });
+}
+
+void HotkeyCommands::OnHotkey(int id) {
+    const int index = id - kFirstHotkeyId;
+    if (index < 0 || index >= static_cast<int>(slots_.size()))
+        return;
+    const HotkeySlot slot = slots_[static_cast<std::size_t>(index)];
+    switch (slot.action) {
+    case HotkeyAction::Preset:
+        sizeWindowInFront(slot.number);
+        break;
+    case HotkeyAction::LoadFromMemory:
+        if (win32::FileExists(form_.MemoryFile()))
+            form_.Load1Click();
+        else
+            ::MessageBeep(MB_OK);
+        break;
+    case HotkeyAction::SaveToMemory:
+        form_.ButtonRefreshClick(); // the memory holds the windows as they are now
+        form_.Save1Click();
+        break;
+    case HotkeyAction::BringWindowsBack:
+        form_.BringWindowsBackonScreen1Click();
+        break;
+    case HotkeyAction::Layout: {
+        const std::wstring file =
+            win32::W(settings_.Read(setting::HotkeyLayoutFiles[slot.number - 1]));
+        if (file.empty())
+            ::MessageBeep(MB_OK);
+        else
+            form_.DosyadanYukle(file);
+        break;
+    }
+    }
+}
+
+void HotkeyCommands::sizeWindowInFront(int preset) {
+    placement::WindowInFront front;
+    HWND hwnd = ::GetForegroundWindow();
+    if (hwnd != nullptr)
+        hwnd = ::GetAncestor(hwnd, GA_ROOTOWNER);
+    front.window = inventory::ToHandle(hwnd);
+    if (hwnd != nullptr) {
+        DWORD processId = 0;
+        ::GetWindowThreadProcessId(hwnd, &processId);
+        front.ours = processId == ::GetCurrentProcessId();
+        front.title = win32::U16(win32::WindowText(hwnd));
+        front.listed = ::IsWindowVisible(hwnd) && inventory::IsListedTitle(front.title);
+        front.refused = inventory::Win32WindowSource().RefusesPlacement(front.window);
+    }
+    inventory::WindowGeometry measured;
+    const auto outcome = placement::SizeWindowInFront(
+        form_.desktop(), measured, form_.fieldSettings(), front, form_.Presets().Read(preset));
+    if (outcome != placement::InFrontOutcome::Placed &&
+        outcome != placement::InFrontOutcome::Closing)
+        ::MessageBeep(MB_OK);
+}
+
+} // namespace app

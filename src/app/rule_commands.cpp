@@ -1,0 +1,104 @@
+#include "app/rule_commands.h"
+
+#include "app/main_window.h"
+#include "i18n/translate.h"
+#include "inventory/desktop_win32.h"
+#include "ui/message_box.h"
+#include "win32/error.h"
+#include "win32/module.h"
+#include "win32/text.h"
+
+#include <shellapi.h>
+
+namespace app {
+
+RuleCommands::RuleCommands(TAppForm& form)
+    : form_(form), file_(form.DataFolder() + kRulesFileName),
+      rules_(form.desktop(), shown_, [this] {
+          if (!posted_)
+              posted_ = ::PostMessageW(form_.hwnd(), kRunRulesMessage, 0, 0) != FALSE;
+      }) {}
+
+RuleCommands::~RuleCommands() {
+    Follow(false);
+}
+
+void RuleCommands::Follow(bool on) {
+    if (on == listening_)
+        return;
+    listening_ = on;
+    rules_.SetEnabled(on);
+    if (!on) {
+        form_.windowEvents().RemoveSink(*this);
+        return;
+    }
+    // The windows open now are not new: only what opens from here on is placed.
+    std::vector<inventory::WindowHandle> open;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<inventory::WindowHandle>*>(list)->push_back(
+                inventory::ToHandle(hwnd));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&open));
+    rules_.NoteOpen(open);
+    form_.windowEvents().AddSink(*this);
+}
+
+void RuleCommands::OnWindowEvent(inventory::WindowEvent event, inventory::WindowHandle window) {
+    if (event == inventory::WindowEvent::Shown)
+        rules_.OnShown(window);
+    else if (event == inventory::WindowEvent::Destroyed)
+        rules_.OnDestroyed(window);
+}
+
+void RuleCommands::reloadIfChanged() {
+    if (!file_.Changed())
+        return;
+    layout::RulesFile read = file_.Read();
+    rules_.SetRules(layout::RuleSet(std::move(read.rules)));
+    if (read.problems.empty())
+        return;
+    std::wstring text = file_.path() + L":";
+    for (std::size_t i = 0; i < read.problems.size() && i < 10; ++i)
+        text += L"\n" + win32::W(read.problems[i]);
+    if (read.problems.size() > 10)
+        text += L"\n...";
+    ui::ShowMessage(form_.hwnd(), text, win32::W(i18n::Translate(u"WARNING")),
+                    MB_ICONWARNING | MB_OK);
+}
+
+void RuleCommands::RunPending() {
+    posted_ = false;
+    if (rules_.pendingCount() == 0)
+        return;
+    // Asked only when something opened: an idle program reads nothing.
+    reloadIfChanged();
+    rules_.SetApplySettings([&] {
+        placement::ApplySettings settings = form_.fieldSettings();
+        settings.runMissingApplication = false;
+        settings.clientArea = false; // a rule gives the frame's size, as a layout line
+        return settings;
+    }());
+    rules_.RunPending();
+}
+
+void RuleCommands::EditRules1Click() {
+    try {
+        layout::CreateRulesFileIfMissing(file_.path());
+    } catch (const win32::Win32Error& e) {
+        ui::ShowMessage(form_.hwnd(), e.message(), win32::W(i18n::Translate(u"WARNING")),
+                        MB_ICONERROR | MB_OK);
+        return;
+    }
+    // The user's editor for the file; Notepad, by its full path, where no program edits it.
+    const auto edited = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+        form_.hwnd(), L"edit", file_.path().c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (edited <= 32) {
+        const std::wstring argument = L"\"" + file_.path() + L"\"";
+        ::ShellExecuteW(form_.hwnd(), nullptr, win32::SystemProgramPath(L"notepad.exe").c_str(),
+                        argument.c_str(), nullptr, SW_SHOWNORMAL);
+    }
+}
+
+} // namespace app

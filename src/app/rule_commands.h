@@ -1,0 +1,52 @@
+// Rules for new windows in the main window: "rules.csv" in the data folder, read again when it
+// changes, and the window events that tell which windows open.
+#pragma once
+
+#include "inventory/window_events.h"
+#include "layout/rules.h"
+#include "layout/rules_win32.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace app {
+
+class TAppForm;
+
+// Posted to the main window when a window has opened: the placements run outside the system's
+// event callback, since they wait with the message loop running.
+inline constexpr UINT kRunRulesMessage = WM_APP + 3;
+
+inline constexpr wchar_t kRulesFileName[] = L"rules.csv";
+
+class RuleCommands final : public inventory::WindowEventSink {
+public:
+    explicit RuleCommands(TAppForm& form);
+    ~RuleCommands() override;
+    RuleCommands(const RuleCommands&) = delete;
+    RuleCommands& operator=(const RuleCommands&) = delete;
+
+    // Listens to window events while the switch is on, and stops while it is off: an idle
+    // program then has nothing to do.
+    void Follow(bool on);
+    // "Edit Rules...": creates the file with its comment line when missing and opens it.
+    void EditRules1Click();
+    // kRunRulesMessage.
+    void RunPending();
+
+    void OnWindowEvent(inventory::WindowEvent event, inventory::WindowHandle window) override;
+
+private:
+    // Reads the file again when it changed; its problems are shown once per change.
+    void reloadIfChanged();
+
+    TAppForm& form_;
+    layout::RulesFileWatch file_;
+    layout::Win32ShownWindows shown_;
+    layout::NewWindowRules rules_;
+    bool listening_ = false;
+    bool posted_ = false;
+};
+
+} // namespace app
