@@ -100,11 +100,17 @@ void HotkeyCommands::Hotkeys1Click() {
         rows.push_back(std::move(row));
     }
     HotkeysForm::Run(form_.hwnd(), std::move(rows), [this](const std::vector<HotkeyRow>& edited) {
+        // Only what the user changed is written: a key the window could not show stays as
+        // settings.ini has it, and keys never assigned add no lines.
         for (std::size_t i = 0; i < slots_.size() && i < edited.size(); ++i) {
-            settings_.Write(KeySetting(slots_[i]), core::HotkeyText(edited[i].key));
-            if (slots_[i].action == HotkeyAction::Layout)
-                settings_.Write(setting::HotkeyLayoutFiles[slots_[i].number - 1],
-                                win32::U16(edited[i].file));
+            const TextSetting& key = KeySetting(slots_[i]);
+            if (!(edited[i].key == core::ParseHotkey(settings_.Read(key)).value_or(core::Hotkey{})))
+                settings_.Write(key, core::HotkeyText(edited[i].key));
+            if (slots_[i].action != HotkeyAction::Layout)
+                continue;
+            const TextSetting& file = setting::HotkeyLayoutFiles[slots_[i].number - 1];
+            if (win32::U16(edited[i].file) != settings_.Read(file))
+                settings_.Write(file, win32::U16(edited[i].file));
         }
         RegisterAll(); // reports the keys another program holds
         settings_.UpdateFile();

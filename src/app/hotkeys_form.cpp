@@ -5,20 +5,28 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace app {
 
 namespace {
 
+// Two columns: the keys of the program's own actions on the left, the layout files' keys with
+// their "File..." buttons on the right, so that the window stays lower than a small screen.
 constexpr int kMargin96 = 10;
+constexpr int kGap96 = 6;
+constexpr int kColumnGap96 = 20;
 constexpr int kRowHeight96 = 26;
-constexpr int kLabelWidth96 = 230;
-constexpr int kKeyWidth96 = 140;
+constexpr int kLabelWidth96 = 190;
+constexpr int kFileLabelWidth96 = 150;
+constexpr int kKeyWidth96 = 130;
 constexpr int kFileWidth96 = 70;
 constexpr int kButtonWidth96 = 80;
+constexpr int kLeftWidth96 = kLabelWidth96 + kGap96 + kKeyWidth96;
+constexpr int kRightLeft96 = kMargin96 + kLeftWidth96 + kColumnGap96;
 constexpr int kClientWidth96 =
-    kMargin96 + kLabelWidth96 + 6 + kKeyWidth96 + 6 + kFileWidth96 + kMargin96;
+    kRightLeft96 + kFileLabelWidth96 + kGap96 + kKeyWidth96 + kGap96 + kFileWidth96 + kMargin96;
 
 std::wstring FileNameOf(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
@@ -42,32 +50,41 @@ std::wstring HotkeysForm::labelText(std::size_t row) const {
 }
 
 void HotkeysForm::build() {
-    const int rows = static_cast<int>(rows_.size());
+    int leftRows = 0;
+    for (const HotkeyRow& row : rows_)
+        leftRows += row.takesFile ? 0 : 1;
+    const int rightRows = static_cast<int>(rows_.size()) - leftRows;
+    const int buttonsTop = kMargin96 + std::max(leftRows, rightRows) * kRowHeight96 + 8;
     Frame frame;
     frame.className = kClassName;
     frame.title = L"Hotkeys";
     frame.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     frame.exStyle = WS_EX_DLGMODALFRAME;
     frame.clientWidth96 = kClientWidth96;
-    frame.clientHeight96 = kMargin96 + rows * kRowHeight96 + 8 + 26 + kMargin96;
+    frame.clientHeight96 = buttonsTop + 26 + kMargin96;
     frame.owner = owner_;
     createFrame(frame);
+    int left = 0;
+    int right = 0;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const int y = kMargin96 + static_cast<int>(i) * kRowHeight96;
+        const bool takesFile = rows_[i].takesFile;
+        const int x = takesFile ? kRightLeft96 : kMargin96;
+        const int y = kMargin96 + (takesFile ? right++ : left++) * kRowHeight96;
+        const int labelWidth = takesFile ? kFileLabelWidth96 : kLabelWidth96;
         labels_.push_back(addControl(WC_STATICW, labelText(i).c_str(),
                                      SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0, -1,
-                                     {kMargin96, y, kLabelWidth96, 22}));
+                                     {x, y, labelWidth, 22}));
         HWND key = addControl(HOTKEY_CLASSW, L"", WS_TABSTOP | WS_BORDER, 0,
                               kFirstKeyId + static_cast<int>(i),
-                              {kMargin96 + kLabelWidth96 + 6, y, kKeyWidth96, 22});
+                              {x + labelWidth + kGap96, y, kKeyWidth96, 22});
         ::SendMessageW(key, HKM_SETHOTKEY, ui::HotkeyToControl(rows_[i].key), 0);
+        ui::KeepWholeHotkey(key);
         keys_.push_back(key);
-        if (rows_[i].takesFile)
+        if (takesFile)
             addControl(WC_BUTTONW, L"File...", WS_TABSTOP | BS_PUSHBUTTON, 0,
                        kFirstFileId + static_cast<int>(i),
-                       {kMargin96 + kLabelWidth96 + 6 + kKeyWidth96 + 6, y - 1, kFileWidth96, 24});
+                       {x + labelWidth + kGap96 + kKeyWidth96 + kGap96, y - 1, kFileWidth96, 24});
     }
-    const int buttonsTop = kMargin96 + rows * kRowHeight96 + 8;
     addControl(
         WC_BUTTONW, L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, kOkId,
         {kClientWidth96 - kMargin96 - 2 * kButtonWidth96 - 8, buttonsTop, kButtonWidth96, 26});
@@ -94,8 +111,7 @@ void HotkeysForm::chooseFile(std::size_t row) {
 
 void HotkeysForm::OkClick() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const auto value = static_cast<WORD>(::SendMessageW(keys_[i], HKM_GETHOTKEY, 0, 0));
-        const core::Hotkey shown = ui::HotkeyFromControl(value);
+        const core::Hotkey shown = ui::HotkeyFromControl(ui::KeptHotkey(keys_[i]));
         // The control cannot show the Windows key: a key that reads back as it was shown keeps
         // the modifier that settings.ini gave it.
         if (!(shown == ui::HotkeyFromControl(ui::HotkeyToControl(rows_[i].key))))

@@ -31,4 +31,11 @@ private:
 core::Hotkey HotkeyFromControl(WORD value);
 WORD HotkeyToControl(core::Hotkey key);
 
+// The system's hotkey control forgets its key as soon as a modifier alone goes down in it, so
+// the Shift of Shift+Tab on the way out of the field would clear it. This makes `control` keep
+// its last whole key (a key with its modifiers, or none after Backspace or Delete) and show it
+// again when the field loses the keyboard; KeptHotkey reads it.
+void KeepWholeHotkey(HWND control);
+WORD KeptHotkey(HWND control);
+
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "support/harness.h"
 #include "support/input.h"
 #include "support/modal.h"
+#include "support/screenshot.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
@@ -60,44 +61,111 @@ TEST(Hotkeys, AKeyAnotherProgramHoldsIsReportedByNameAtStart) {
     EXPECT_TRUE(named) << "the held key is not named, or a free one is";
 }
 
+// The Hotkeys window, or nullptr while none shows.
+HWND HotkeysWindow() {
+    return ::FindWindowW(app::HotkeysForm::kClassName, nullptr);
+}
+
+void DestroyHotkeysWindow() {
+    if (HWND window = HotkeysWindow())
+        ::DestroyWindow(window);
+}
+
+HWND KeyField(HWND window, int row) {
+    return ::GetDlgItem(window, app::HotkeysForm::kFirstKeyId + row);
+}
+
 TEST(Hotkeys, TheHotkeysWindowTakesAKeyFromTheKeyboardAndKeepsIt) {
-    auto form = CreateTestForm();
-    bool typed = false;
+    auto form = CreateTestForm(true, "[Settings]\r\nSize2Width=420\r\nSize2Height=260\r\n");
+    // Opened from its menu item; Tab and Shift+Tab walk the fields, each takes the keys pressed
+    // in it, Enter keeps them all.
+    int step = 0;
     testing_support::ModalDeadline deadline(
         [&] {
-            HWND window = ::FindWindowW(app::HotkeysForm::kClassName, nullptr);
-            if (window == nullptr || typed)
+            HWND window = HotkeysWindow();
+            if (window == nullptr)
                 return;
-            typed = true;
-            // The first field has the keyboard: a key, then Enter confirms.
-            PressKey(VK_F9, {VK_CONTROL, VK_SHIFT});
-            PressKey(VK_RETURN);
+            const HWND focus = ::GetFocus();
+            if (step == 0 && focus == KeyField(window, 0)) {
+                testing_support::SaveScreenshotPng(window,
+                                                   testing_support::ScreenshotPath(L"hotkeys"));
+                PressKey(VK_TAB);
+                step = 1;
+            } else if (step == 1 && focus == KeyField(window, 1)) {
+                PressKey(VK_F9, {VK_CONTROL, VK_SHIFT});
+                PressKey(VK_TAB, {VK_SHIFT});
+                step = 2;
+            } else if (step == 2 && focus == KeyField(window, 0)) {
+                PressKey(VK_F8, {VK_CONTROL, VK_SHIFT});
+                PressKey(VK_RETURN);
+                step = 3;
+            }
         },
-        [] {
-            if (HWND window = ::FindWindowW(app::HotkeysForm::kClassName, nullptr))
-                ::DestroyWindow(window);
-        });
-    form->hotkeys().Hotkeys1Click();
-    EXPECT_FALSE(deadline.expired()) << "the Hotkeys window did not close on Enter";
-    EXPECT_NE(ReadFileBytes(form.folder() + L"settings.ini").find("HotkeyPreset1=Ctrl+Shift+F9"),
-              std::string::npos);
-    // Esc closes it without keeping anything.
+        DestroyHotkeysWindow);
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::Hotkeys1))
+        << "no Hotkeys... item in the menu bar";
+    ASSERT_TRUE(WaitUntil([&] { return step == 3 && HotkeysWindow() == nullptr; }, 15000))
+        << "the Hotkeys window did not walk its fields and close on Enter (step " << step << ")";
+    EXPECT_FALSE(deadline.expired());
+    const std::string ini = ReadFileBytes(form.folder() + L"settings.ini");
+    EXPECT_NE(ini.find("HotkeyPreset1=Ctrl+Shift+F8"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("HotkeyPreset2=Ctrl+Shift+F9"), std::string::npos) << ini;
+
+    // The key works at once, on whatever window is in front.
+    FixtureProcess fixture(FixtureAt(L"PW hotkey fixture 2", 40, 50, 300, 200));
+    ASSERT_TRUE(BringToFront(fixture.window())) << "the fixture never came to the front";
+    PressKey(VK_F9, {VK_CONTROL, VK_SHIFT});
+    EXPECT_TRUE(WaitUntil([&] { return IsAt(fixture.window(), 40, 50, 420, 260); }, 5000))
+        << "the key assigned in the window did not size the window in front";
+
+    // Esc closes it without keeping anything: the cleared field stays assigned.
     bool escaped = false;
     testing_support::ModalDeadline escape(
         [&] {
-            if (::FindWindowW(app::HotkeysForm::kClassName, nullptr) == nullptr || escaped)
+            HWND window = HotkeysWindow();
+            if (window == nullptr || escaped || ::GetFocus() != KeyField(window, 0))
                 return;
             escaped = true;
-            PressKey(VK_DELETE);
+            PressKey(VK_BACK);
             PressKey(VK_ESCAPE);
         },
-        [] {
-            if (HWND window = ::FindWindowW(app::HotkeysForm::kClassName, nullptr))
-                ::DestroyWindow(window);
-        });
-    form->hotkeys().Hotkeys1Click();
-    EXPECT_FALSE(escape.expired()) << "Esc did not close the Hotkeys window";
-    EXPECT_NE(ReadFileBytes(form.folder() + L"settings.ini").find("HotkeyPreset1=Ctrl+Shift+F9"),
+        DestroyHotkeysWindow);
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::Hotkeys1));
+    ASSERT_TRUE(WaitUntil([&] { return escaped && HotkeysWindow() == nullptr; }, 15000))
+        << "Esc did not close the Hotkeys window";
+    EXPECT_NE(ReadFileBytes(form.folder() + L"settings.ini").find("HotkeyPreset1=Ctrl+Shift+F8"),
+              std::string::npos);
+}
+
+TEST(Hotkeys, AKeyAnotherProgramHoldsIsReportedByNameWhenItIsAssigned) {
+    FixtureOptions options = FixtureAt(L"PW holds a hotkey too", 20, 20, 200, 150);
+    options.holdHotkey = true;
+    FixtureProcess holder(options);
+    auto form = CreateTestForm();
+    ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
+    bool confirmed = false;
+    testing_support::ModalDeadline deadline(
+        [&] {
+            HWND window = HotkeysWindow();
+            if (window == nullptr || confirmed || ::GetFocus() != KeyField(window, 0))
+                return;
+            // The holder takes Ctrl+Alt+F12 before any control sees it, so the field is given
+            // the key as it would show it; the user's Enter confirms.
+            ::SendMessageW(KeyField(window, 2), HKM_SETHOTKEY,
+                           MAKEWORD(VK_F12, HOTKEYF_CONTROL | HOTKEYF_ALT), 0);
+            confirmed = true;
+            PressKey(VK_RETURN);
+        },
+        DestroyHotkeysWindow);
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::Hotkeys1));
+    ASSERT_TRUE(WaitUntil([&] { return watcher.seen(); }, 10000))
+        << "assigning a held key reported nothing";
+    bool named = false;
+    for (const std::wstring& text : watcher.texts())
+        named = named || text.find(L"Ctrl+Alt+F12 (Preset 3") != std::wstring::npos;
+    EXPECT_TRUE(named) << "the held key is not named";
+    // It is kept, to be taken at a later start once the other program lets go.
+    EXPECT_NE(ReadFileBytes(form.folder() + L"settings.ini").find("HotkeyPreset3=Ctrl+Alt+F12"),
               std::string::npos);
 }
 
