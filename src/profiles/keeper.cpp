@@ -95,6 +95,18 @@ int RescueWindows(const KeeperPorts& ports, const Configuration& configuration,
     return moved;
 }
 
+int PruneSnapshots(SnapshotStore& store, std::u16string_view current, std::size_t limit) {
+    const std::vector<std::u16string> keys = store.KeysByUse();
+    std::size_t left = keys.size();
+    int removed = 0;
+    for (std::size_t i = 0; i < keys.size() && left > limit; ++i)
+        if (keys[i] != current && store.Remove(keys[i])) {
+            --left;
+            ++removed;
+        }
+    return removed;
+}
+
 void ProfileKeeper::SetEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
@@ -114,7 +126,9 @@ void ProfileKeeper::SetEnabled(bool enabled) {
     // What the store holds for this configuration is compared with, so an unchanged desktop
     // writes nothing; a configuration seen for the first time gets its snapshot now.
     lastSaved_ = LoadSnapshot(ports_.store, configuration);
+    const bool seenBefore = lastSaved_.has_value();
     Save(configuration);
+    NoteUse(configuration, seenBefore);
     nextCheckMs_ = timer_.NowMs() + kRecheckMs;
     Schedule();
 }
@@ -181,6 +195,14 @@ Configuration ProfileKeeper::ReadConfiguration() {
     return MakeConfiguration(ports_.monitors.Monitors());
 }
 
+void ProfileKeeper::NoteUse(const Configuration& configuration, bool seenBefore) {
+    const std::u16string key = ConfigurationKey(configuration);
+    if (seenBefore)
+        ports_.store.MarkUsed(key);
+    else
+        PruneSnapshots(ports_.store, key);
+}
+
 void ProfileKeeper::Save(const Configuration& configuration) {
     const std::vector<ListedWindow> windows = ListWindows(ports_.windows);
     Snapshot snapshot = TakeSnapshot(ports_, configuration, windows);
@@ -200,8 +222,10 @@ void ProfileKeeper::Settled(const Configuration& configuration) {
     lastSaved_ = LoadSnapshot(ports_.store, configuration);
     if (!lastSaved_) {
         Save(configuration); // seen for the first time: kept as it is, nothing restored
+        NoteUse(configuration, false);
         return;
     }
+    NoteUse(configuration, true);
     std::vector<ListedWindow> candidates;
     for (ListedWindow& w : ListWindows(ports_.windows))
         if (known_.count(w.handle) != 0)

@@ -38,10 +38,27 @@ public:
     // The file's bytes; none when there is no such file or it cannot be read (or is larger than
     // kMaxSnapshotBytes).
     virtual std::optional<std::string> Read(std::u16string_view key) = 0;
-    // Written whole or not at all.
+    // Written whole or not at all; a snapshot written is a snapshot used now.
     virtual bool Write(std::u16string_view key, std::string_view bytes) = 0;
     virtual std::vector<std::u16string> Keys() = 0;
+    // Notes that the snapshot's configuration is current again; its contents stay as they are.
+    virtual void MarkUsed(std::u16string_view key) = 0;
+    // The keys, the one whose configuration was current longest ago first.
+    virtual std::vector<std::u16string> KeysByUse() = 0;
+    // False when the snapshot is still there.
+    virtual bool Remove(std::u16string_view key) = 0;
 };
+
+// How many snapshots are kept: one per configuration ever seen would pile up (a remote session
+// brings a new one at every size its window is given). A configuration seen for the first time
+// takes the place of the one that was current longest ago; no age alone removes anything, so
+// the configuration of a place visited once a year stays while fewer than this come between.
+inline constexpr std::size_t kKeptSnapshots = 64;
+
+// Removes the snapshots used longest ago until `limit` remain, never `current`'s; the number
+// removed.
+int PruneSnapshots(SnapshotStore& store, std::u16string_view current,
+                   std::size_t limit = kKeptSnapshots);
 
 // The keeper's one timer.
 class Timer {
@@ -113,6 +130,10 @@ public:
 
 private:
     Configuration ReadConfiguration();
+    // The configuration is current (the keeper starts, or the monitors settled): its snapshot
+    // is noted as used, or, when it had none before, the one it has now takes the place of the
+    // one used longest ago.
+    void NoteUse(const Configuration& configuration, bool seenBefore);
     void Save(const Configuration& configuration);
     void Settled(const Configuration& configuration);
     void Schedule();

@@ -154,8 +154,12 @@ bool Win32WindowStates::Write(inventory::WindowHandle window, const WindowState&
     return true;
 }
 
+std::wstring FileSnapshotStore::PathOf(std::u16string_view key) const {
+    return dataFolder_ + win32::W(SnapshotFileName(key));
+}
+
 std::optional<std::string> FileSnapshotStore::Read(std::u16string_view key) {
-    const std::wstring path = dataFolder_ + win32::W(SnapshotFileName(key));
+    const std::wstring path = PathOf(key);
     try {
         if (!win32::FileExists(path))
             return std::nullopt;
@@ -170,20 +174,23 @@ bool FileSnapshotStore::Write(std::u16string_view key, std::string_view bytes) {
     if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
     try {
-        win32::WriteFileAtomically(dataFolder_ + win32::W(SnapshotFileName(key)), bytes);
-        return true;
+        win32::WriteFileAtomically(PathOf(key), bytes);
     } catch (const std::exception&) {
         return false;
     }
+    // Every use is timed by one clock: the file system's own stamp may be coarser than it, and
+    // a snapshot written just after another was marked could then look the older.
+    MarkUsed(key);
+    return true;
 }
 
-std::vector<std::u16string> FileSnapshotStore::Keys() {
-    std::vector<std::u16string> keys;
+std::vector<FileSnapshotStore::StoredFile> FileSnapshotStore::StoredFiles() const {
+    std::vector<StoredFile> files;
     const std::wstring pattern = dataFolder_ + win32::W(kProfilesFolder) + L"\\*.csv";
     WIN32_FIND_DATAW data;
     HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
-        return keys;
+        return files;
     do {
         const std::wstring name = data.cFileName;
         // Only names this program gives: 16 hex digits and ".csv".
@@ -191,11 +198,47 @@ std::vector<std::u16string> FileSnapshotStore::Keys() {
             std::all_of(name.begin(), name.begin() + 16, [](wchar_t c) {
                 return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
             }))
-            keys.push_back(win32::U16(name.substr(0, 16)));
+            files.push_back({win32::U16(name.substr(0, 16)),
+                             (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                 data.ftLastWriteTime.dwLowDateTime});
     } while (::FindNextFileW(find, &data));
     ::FindClose(find);
+    return files;
+}
+
+std::vector<std::u16string> FileSnapshotStore::Keys() {
+    std::vector<std::u16string> keys;
+    for (StoredFile& file : StoredFiles())
+        keys.push_back(std::move(file.key));
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+std::vector<std::u16string> FileSnapshotStore::KeysByUse() {
+    std::vector<StoredFile> files = StoredFiles();
+    std::sort(files.begin(), files.end(), [](const StoredFile& a, const StoredFile& b) {
+        return a.used != b.used ? a.used < b.used : a.key < b.key;
+    });
+    std::vector<std::u16string> keys;
+    for (StoredFile& file : files)
+        keys.push_back(std::move(file.key));
+    return keys;
+}
+
+void FileSnapshotStore::MarkUsed(std::u16string_view key) {
+    const win32::UniqueHandle file(
+        ::CreateFileW(PathOf(key).c_str(), FILE_WRITE_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        return; // gone, or not ours to change: it keeps its time
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ::SetFileTime(file.get(), nullptr, nullptr, &now);
+}
+
+bool FileSnapshotStore::Remove(std::u16string_view key) {
+    return ::DeleteFileW(PathOf(key).c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 void WindowTimer::WakeIn(std::int64_t delayMs) {

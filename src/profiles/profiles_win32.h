@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace profiles {
@@ -24,15 +25,26 @@ public:
     bool Write(inventory::WindowHandle window, const WindowState& state) override;
 };
 
-// "<data folder>Profiles\<key>.csv", written whole through a temporary file beside it.
+// "<data folder>Profiles\<key>.csv", written whole through a temporary file beside it. A
+// file's time of last writing is when its configuration was last current; only files named as
+// this program names them count.
 class FileSnapshotStore final : public SnapshotStore {
 public:
     explicit FileSnapshotStore(std::wstring dataFolder) : dataFolder_(std::move(dataFolder)) {}
     std::optional<std::string> Read(std::u16string_view key) override;
     bool Write(std::u16string_view key, std::string_view bytes) override;
     std::vector<std::u16string> Keys() override;
+    void MarkUsed(std::u16string_view key) override;
+    std::vector<std::u16string> KeysByUse() override;
+    bool Remove(std::u16string_view key) override;
 
 private:
+    struct StoredFile {
+        std::u16string key;
+        std::uint64_t used; // the file's time of last writing
+    };
+    std::vector<StoredFile> StoredFiles() const;
+    std::wstring PathOf(std::u16string_view key) const;
     std::wstring dataFolder_;
 };
 

@@ -1,5 +1,6 @@
 #include "fake/fake_monitors.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace fake {
@@ -102,6 +103,31 @@ bool MemoryStore::Write(std::u16string_view key, std::string_view bytes) {
         return false;
     ++writes;
     files[std::u16string(key)] = std::string(bytes);
+    used[std::u16string(key)] = ++uses;
+    return true;
+}
+
+void MemoryStore::MarkUsed(std::u16string_view key) {
+    if (files.count(std::u16string(key)) != 0)
+        used[std::u16string(key)] = ++uses;
+}
+
+std::vector<std::u16string> MemoryStore::KeysByUse() {
+    std::vector<std::u16string> keys = Keys();
+    const auto when = [this](const std::u16string& key) {
+        const auto found = used.find(key);
+        return found == used.end() ? std::int64_t{0} : found->second;
+    };
+    std::stable_sort(
+        keys.begin(), keys.end(),
+        [&](const std::u16string& a, const std::u16string& b) { return when(a) < when(b); });
+    return keys;
+}
+
+bool MemoryStore::Remove(std::u16string_view key) {
+    ++removes;
+    used.erase(std::u16string(key));
+    files.erase(std::u16string(key)); // gone already is gone
     return true;
 }
 

@@ -44,11 +44,19 @@ private:
 class MemoryStore final : public profiles::SnapshotStore {
 public:
     std::map<std::u16string, std::string> files;
+    // When each file was last used, by a count of uses (a file put into `files` by a test
+    // without one is the oldest).
+    std::map<std::u16string, std::int64_t> used;
+    std::int64_t uses = 0;
     int writes = 0;
+    int removes = 0;
     bool failWrites = false;
     std::optional<std::string> Read(std::u16string_view key) override;
     bool Write(std::u16string_view key, std::string_view bytes) override;
     std::vector<std::u16string> Keys() override;
+    void MarkUsed(std::u16string_view key) override;
+    std::vector<std::u16string> KeysByUse() override;
+    bool Remove(std::u16string_view key) override;
 };
 
 // A clock that moves only when told, and runs the keeper's timer when it falls due.

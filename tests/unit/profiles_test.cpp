@@ -514,4 +514,62 @@ TEST(ProfileKeeper, ADamagedOrForeignSnapshotIsNoSnapshot) {
     }
 }
 
+// Beyond kKeptSnapshots configurations, a new one's snapshot takes the place of the one whose
+// configuration was current longest ago; a configuration that came back since stays.
+TEST(ProfileKeeper, KeepsTheSnapshotsOfTheConfigurationsCurrentLast) {
+    World w;
+    const std::vector<Monitor> docked = {kWide, kRight};
+    // A remote session's screen at another size each time.
+    const auto remote = [](int i) {
+        return std::vector<Monitor>{
+            MakeMonitor(u"\\\\.\\DISPLAY1", Rect{0, 0, 1000 + i, 800}, 96, true)};
+    };
+    const auto change = [&](const std::vector<Monitor>& monitors) {
+        w.monitors.monitors = monitors;
+        w.keeper.SignOfChange();
+        w.Run(3000);
+    };
+    w.monitors.monitors = docked;
+    const WindowHandle h = w.Add(u"A", Rect{2700, 100, 3000, 400});
+    w.keeper.SetEnabled(true);
+    const int kept = static_cast<int>(profiles::kKeptSnapshots);
+    for (int i = 0; i + 1 < kept; ++i) {
+        change(remote(i));
+        if (i == 1)
+            change(docked); // back at the desk early on: in use again
+    }
+    EXPECT_EQ(w.store.files.size(), profiles::kKeptSnapshots);
+    EXPECT_EQ(w.store.removes, 0) << "nothing goes while there is room";
+
+    change(remote(kept));
+    EXPECT_EQ(w.store.files.size(), profiles::kKeptSnapshots);
+    EXPECT_FALSE(w.Saved(remote(0)).has_value()) << "current longest ago";
+    EXPECT_TRUE(w.Saved(remote(1)).has_value());
+    EXPECT_TRUE(w.Saved(remote(kept)).has_value());
+    EXPECT_TRUE(w.Saved(docked).has_value()) << "in use since";
+    change(remote(kept + 1));
+    EXPECT_FALSE(w.Saved(remote(1)).has_value());
+    EXPECT_TRUE(w.Saved(docked).has_value());
+
+    // The docked configuration still puts its window back.
+    w.desktop.Move(h, Rect{0, 0, 300, 300});
+    const int restores = w.keeper.restores();
+    change(docked);
+    EXPECT_EQ(w.keeper.restores(), restores + 1);
+    EXPECT_EQ(w.desktop.Get(h).rect, (Rect{2700, 100, 3000, 400}));
+}
+
+TEST(ProfileKeeper, PruningNeverRemovesTheCurrentSnapshot) {
+    fake::MemoryStore store;
+    for (const char16_t* key : {u"current", u"a", u"b", u"c"})
+        store.Write(key, "x");
+    store.MarkUsed(u"a");
+    // Oldest first: current, b, c, a.
+    EXPECT_EQ(profiles::PruneSnapshots(store, u"current", 2), 2);
+    EXPECT_EQ(store.Keys(), (std::vector<std::u16string>{u"a", u"current"}));
+    EXPECT_EQ(profiles::PruneSnapshots(store, u"current", 2), 0);
+    EXPECT_EQ(profiles::PruneSnapshots(store, u"current", 0), 1);
+    EXPECT_EQ(store.Keys(), (std::vector<std::u16string>{u"current"}));
+}
+
 } // namespace

@@ -113,6 +113,23 @@ TEST(MonitorProfilesWin32, KeepsSnapshotFilesWholeAndOnlyItsOwn) {
     testing_support::WriteFileBytes(big, std::string(profiles::kMaxSnapshotBytes + 1, 'x'));
     EXPECT_FALSE(store.Read(u"1111111111111111").has_value());
     EXPECT_TRUE(win32::FileExists(big));
+
+    // A use is the file's time, its contents kept; the one used longest ago comes first.
+    const auto before = store.Read(u"0123456789abcdef");
+    store.MarkUsed(u"1111111111111111");
+    store.MarkUsed(u"0123456789abcdef");
+    EXPECT_EQ(store.KeysByUse(),
+              (std::vector<std::u16string>{u"fedcba9876543210", u"1111111111111111",
+                                           u"0123456789abcdef"}));
+    EXPECT_EQ(store.Read(u"0123456789abcdef"), before);
+    ASSERT_TRUE(store.Write(u"fedcba9876543210", "four"));
+    EXPECT_EQ(store.KeysByUse().back(), u"fedcba9876543210");
+    // Removed: only the snapshot itself.
+    EXPECT_TRUE(store.Remove(u"1111111111111111"));
+    EXPECT_TRUE(store.Remove(u"1111111111111111")) << "gone is gone";
+    EXPECT_EQ(store.Keys(),
+              (std::vector<std::u16string>{u"0123456789abcdef", u"fedcba9876543210"}));
+    EXPECT_TRUE(win32::FileExists(dir.path() + L"Profiles\\notes.csv"));
 }
 
 TEST(MonitorProfilesWin32, BringsAWindowOffEveryScreenBack) {
