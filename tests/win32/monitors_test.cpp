@@ -277,25 +277,18 @@ TEST_F(TwoMonitors, AWindowOnTheSecondMonitorComesBackWhenItDoes) {
     std::vector<std::wstring> addBack{L"--setmonitor"};
     for (std::wstring& word : Words("PANEWRIGHT_MONITOR_RIGHT"))
         addBack.push_back(std::move(word));
+    const auto backInPlace = [&] {
+        return WaitUntil([&] { return RectOf(hwnd) == Rect{1700, 150, 2200, 550}; }, 15000);
+    };
     ChangeMonitors(addBack, 2);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return RectOf(hwnd) == Rect{1700, 150, 2200, 550};
-        },
-        15000))
-        << "back on the second monitor";
+    EXPECT_TRUE(backInPlace()) << "back on the second monitor";
     EXPECT_EQ(host.profiles().keeper().restores(), 1);
 
     // A resume from sleep with the windows moved meanwhile: put back as well.
     ::SendMessageW(host.hwnd(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
     ::SetWindowPos(hwnd, nullptr, 10, 10, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SendMessageW(host.hwnd(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return RectOf(hwnd) == Rect{1700, 150, 2200, 550};
-        },
-        15000))
-        << "back after the resume";
+    EXPECT_TRUE(backInPlace()) << "back after the resume";
     EXPECT_EQ(host.profiles().keeper().restores(), 2);
     host.profiles().SetEnabled(false);
 }
