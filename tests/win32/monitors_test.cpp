@@ -104,7 +104,7 @@ TEST(MonitorProfilesWin32, KeepsSnapshotFilesWholeAndOnlyItsOwn) {
     EXPECT_EQ(store.Read(u"0123456789abcdef"), std::optional<std::string>("two"));
     // Files that are not ours, and a leftover temporary file, are not snapshots.
     testing_support::WriteFileBytes(dir.path() + L"Profiles\\notes.csv", "x");
-    testing_support::WriteFileBytes(dir.path() + L"Profiles\\0123456789ABCDEF.csv", "x");
+    testing_support::WriteFileBytes(dir.path() + L"Profiles\\ABCDEF0123456789.csv", "x");
     testing_support::WriteFileBytes(dir.path() + L"Profiles\\0123456789abcdef.csv.1-2.tmp", "x");
     EXPECT_EQ(store.Keys(),
               (std::vector<std::u16string>{u"0123456789abcdef", u"fedcba9876543210"}));
@@ -115,13 +115,12 @@ TEST(MonitorProfilesWin32, KeepsSnapshotFilesWholeAndOnlyItsOwn) {
     EXPECT_TRUE(win32::FileExists(big));
 
     // A use is the file's time, its contents kept; the one used longest ago comes first.
-    const auto before = store.Read(u"0123456789abcdef");
     store.MarkUsed(u"1111111111111111");
     store.MarkUsed(u"0123456789abcdef");
     EXPECT_EQ(store.KeysByUse(),
               (std::vector<std::u16string>{u"fedcba9876543210", u"1111111111111111",
                                            u"0123456789abcdef"}));
-    EXPECT_EQ(store.Read(u"0123456789abcdef"), before);
+    EXPECT_EQ(store.Read(u"0123456789abcdef"), std::optional<std::string>("two"));
     ASSERT_TRUE(store.Write(u"fedcba9876543210", "four"));
     EXPECT_EQ(store.KeysByUse().back(), u"fedcba9876543210");
     // Removed: only the snapshot itself.
@@ -130,6 +129,7 @@ TEST(MonitorProfilesWin32, KeepsSnapshotFilesWholeAndOnlyItsOwn) {
     EXPECT_EQ(store.Keys(),
               (std::vector<std::u16string>{u"0123456789abcdef", u"fedcba9876543210"}));
     EXPECT_TRUE(win32::FileExists(dir.path() + L"Profiles\\notes.csv"));
+    EXPECT_TRUE(win32::FileExists(dir.path() + L"Profiles\\ABCDEF0123456789.csv"));
 }
 
 TEST(MonitorProfilesWin32, BringsAWindowOffEveryScreenBack) {
