@@ -141,6 +141,7 @@ constexpr Command kCommands[] = {
     {ButtonRefresh, Place::Nowhere, nullptr, 0, 0, 0, 0,
      [](TAppForm& f) { f.ButtonRefreshClick(); }},
     {CheckBox1, Place::Nowhere, nullptr, 0, 0, 0, 0, [](TAppForm& f) { f.CheckBox1Click(); }},
+    ToggleRow<setting::ClientArea>(CheckBoxClientArea, Place::Nowhere, nullptr),
     {Button1, Place::Nowhere, nullptr, 0, 0, 0, 0, [](TAppForm& f) { f.Button1Click(); }},
     {Button2, Place::Nowhere, nullptr, 0, 0, 0, 0, [](TAppForm& f) { f.Button2Click(); }},
 };
@@ -206,6 +207,14 @@ void ShowToggles(HMENU bar, const core::IniStore& settings) {
     for (const Command& c : kCommands)
         if (c.toggle)
             ui::SetMenuChecked(bar, c.id, ReadSetting(settings, *c.toggle));
+}
+
+void ShowToggleBoxes(HWND window, const core::IniStore& settings) {
+    for (const Command& c : kCommands)
+        if (c.toggle)
+            if (HWND box = ::GetDlgItem(window, static_cast<int>(c.id)))
+                ::SendMessageW(box, BM_SETCHECK,
+                               ReadSetting(settings, *c.toggle) ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 } // namespace app

@@ -43,5 +43,7 @@ MainMenus BuildMenus(UINT dpi);
 win32::UniqueAccel CreateAccelerators();
 // Sets the check mark of every toggle's menu item to the setting's value in `settings`.
 void ShowToggles(HMENU bar, const core::IniStore& settings);
+// The same for every toggle's check box among `window`'s controls.
+void ShowToggleBoxes(HWND window, const core::IniStore& settings);
 
 } // namespace app

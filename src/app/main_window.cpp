@@ -96,8 +96,7 @@ void TAppForm::FormCreate() {
     dataFolder_ =
         ProgramDataFolder(options_.exePath, options_.appDataFolder, FolderCreation::Create);
     settingsFile_.Open(dataFolder_ + kSettingsFileName);
-    ShowToggles(menus_.bar, settingsFile_.store());
-    ShowToggles(menus_.popupMenu2.get(), settingsFile_.store());
+    showToggles();
     hotkeyCommands_ = std::make_unique<HotkeyCommands>(*this, settingsFile_);
     ruleCommands_ = std::make_unique<RuleCommands>(*this);
     ruleCommands_->Follow(settingsFile_.Read(setting::ApplyRulesToNewWindows));
@@ -231,11 +230,16 @@ void TAppForm::TrayIcon1Click() {
     ::SetForegroundWindow(hwnd());
 }
 
+void TAppForm::showToggles() {
+    ShowToggles(menus_.bar, settingsFile_.store());
+    ShowToggles(menus_.popupMenu2.get(), settingsFile_.store());
+    ShowToggleBoxes(hwnd(), settingsFile_.store());
+}
+
 void TAppForm::SettingToggleClick(const ToggleSetting& setting) {
     settingsFile_.Write(setting, !settingsFile_.Read(setting));
     // The menu shows the new value also when the file cannot be written.
-    ShowToggles(menus_.bar, settingsFile_.store());
-    ShowToggles(menus_.popupMenu2.get(), settingsFile_.store());
+    showToggles();
     if (monitorProfiles_)
         monitorProfiles_->SetEnabled(settingsFile_.Read(setting::RestoreWindowsWhenMonitorsChange));
     if (ruleCommands_)

@@ -184,6 +184,8 @@ private:
     // item shows (a disabled item ignores its shortcut too); a command with no item always runs.
     bool CommandEnabled(UINT id) const;
     placement::ApplySettings applySettings() const;
+    // The check marks and check boxes of the toggles, from the settings.
+    void showToggles();
     std::wstring RunKeyPath() const;
 
     // main_layout.cpp
@@ -245,6 +247,7 @@ private:
 
     HWND buttonRefresh_ = nullptr;
     HWND checkBox1_ = nullptr;
+    HWND checkBoxClientArea_ = nullptr;
     ui::ListView listView1_;
     WindowRows rows_;
     HWND labels_[4] = {};

@@ -67,6 +67,7 @@ enum Control : int {
     Button1,
     Button2,
     StatusBar1,
+    CheckBoxClientArea, // "Client area" beside the size fields
 };
 
 enum TimerId : unsigned {

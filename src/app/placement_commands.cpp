@@ -46,6 +46,7 @@ void TAppForm::takeLock(bool dimensionsOnly) {
     lockedWindow_.executable = rows_[row].filename;
     lockedWindow_.handle = rows_[row].handle;
     lockedWindow_.geometry = fieldsAsText();
+    lockedWindow_.clientArea = settingsFile_.Read(setting::ClientArea);
     ::InvalidateRect(listView1_.hwnd(), nullptr, TRUE);
     timerLock_.setEnabled(lockedWindow_.active());
 }

@@ -59,8 +59,11 @@ void TAppForm::ListView1Click() {
     const inventory::WindowGeometry geometry = CurrentGeometry;
     spinEdits_[0].setValue(geometry.Left);
     spinEdits_[1].setValue(geometry.Top);
-    spinEdits_[2].setValue(geometry.Width);
-    spinEdits_[3].setValue(geometry.Height);
+    // With "Client area" the fields hold what "Apply" will make of them: the client area's size.
+    const std::optional<inventory::Size> client =
+        settingsFile_.Read(setting::ClientArea) ? desktop_->GetClientSize(handle) : std::nullopt;
+    spinEdits_[2].setValue(client ? client->width : geometry.Width);
+    spinEdits_[3].setValue(client ? client->height : geometry.Height);
     rows_.setGeometry(row, geometry);
     fieldsWindow_ = handle;
     ::EnableWindow(button1_, TRUE);

@@ -17,14 +17,22 @@ bool DiffersFromLock(const LockedWindow& lock, const WindowGeometry& measured) {
 bool LockTick(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
               const LockedWindow& lock, const std::function<void()>& refresh) {
     const bool found = inventory::PozisyonHesaplaV2(desktop, current, lock.handle, lock.title);
-    if (found && !DiffersFromLock(lock, current))
+    WindowGeometry measured = current;
+    if (found && lock.clientArea)
+        if (const auto client = desktop.GetClientSize(lock.handle)) {
+            measured.Width = client->width;
+            measured.Height = client->height;
+        }
+    if (found && !DiffersFromLock(lock, measured))
         return false;
+    ApplySettings placing = settings;
+    placing.clientArea = lock.clientArea;
     // The applies wait with messages running, and an Unlock inside them may clear the lock:
     // this tick finishes with its own copy.
     const LockedWindow held = lock;
-    if (!SimdiResizeEt(desktop, current, settings, held.handle, held.title, held.executable,
+    if (!SimdiResizeEt(desktop, current, placing, held.handle, held.title, held.executable,
                        held.geometry, held.dimensionsOnly) ||
-        !SimdiResizeEt(desktop, current, settings, held.handle, held.title, u"", held.geometry,
+        !SimdiResizeEt(desktop, current, placing, held.handle, held.title, u"", held.geometry,
                        held.dimensionsOnly))
         return true;
     refresh();

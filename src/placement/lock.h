@@ -11,6 +11,7 @@ struct LockedWindow {
     std::u16string executable;
     GeometryText geometry; // the edit fields' values when the lock was taken
     bool dimensionsOnly = false;
+    bool clientArea = false; // width and height are the client area's ("Client area" was on)
     bool active() const { return handle != 0; }
 };
 
@@ -20,7 +21,7 @@ bool DiffersFromLock(const LockedWindow& lock, const WindowGeometry& measured);
 
 // One pass of the lock: measure; when the window is missing or differs, apply the locked
 // geometry twice (the second time never starting the program) and call `refresh`. Returns
-// whether it restored.
+// whether it restored. A client-area lock compares and places the client area's size.
 bool LockTick(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
               const LockedWindow& lock, const std::function<void()>& refresh);
 

@@ -333,6 +333,23 @@ TEST(Lock, ComparesAsTextAndHoldsPositionsOnlyWhenAsked) {
     EXPECT_TRUE(placement::DiffersFromLock(lock, {100, 50, 800, 600}));
 }
 
+TEST(Lock, AClientAreaLockHoldsTheClientAreaAndLeavesItAloneOnceItIsRight) {
+    FakeDesktop desktop;
+    const auto window = desktop.Add(u"Canvas", {100, 50, 500, 400}, kDwm);
+    desktop.Get(window).hasMenu = true;
+    placement::LockedWindow lock{window, u"Canvas", u"", {u"100", u"50", u"800", u"600"}, false};
+    lock.clientArea = true;
+    WindowGeometry current;
+    int refreshes = 0;
+    EXPECT_TRUE(placement::LockTick(desktop, current, {}, lock, [&] { ++refreshes; }));
+    EXPECT_EQ(desktop.GetClientSize(window), (inventory::Size{800, 600}));
+    // Right now: its frame is larger than 800 x 600, and the lock leaves it there.
+    const std::size_t placed = desktop.placements().size();
+    EXPECT_FALSE(placement::LockTick(desktop, current, {}, lock, [&] { ++refreshes; }));
+    EXPECT_EQ(desktop.placements().size(), placed);
+    EXPECT_EQ(refreshes, 1);
+}
+
 TEST(Lock, ATickRestoresADriftedWindowAndRefreshesOnlyThen) {
     FakeDesktop desktop;
     const auto window = desktop.Add(u"Held", {100, 50, 914, 657}, kDwm);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <optional>
 #include <string>
 
@@ -26,6 +28,20 @@ TEST(SettingsModel, AFileWithoutSettingsGivesTheBuiltInDefaults) {
     EXPECT_TRUE(ReadSetting(empty, setting::FindByProgram));
     EXPECT_EQ(ReadSetting(empty, setting::WaitForWindowSeconds), 15);
     EXPECT_EQ(ReadSetting(empty, setting::LanguageFile), u"");
+    EXPECT_FALSE(ReadSetting(empty, setting::ClientArea));
+    // No hotkey is assigned until the user assigns one.
+    std::vector<const app::TextSetting*> keys = {&setting::HotkeyLoadFromMemory,
+                                                 &setting::HotkeySaveToMemory,
+                                                 &setting::HotkeyBringWindowsBack};
+    for (const app::TextSetting& key : setting::HotkeyPresets)
+        keys.push_back(&key);
+    for (const app::TextSetting& key : setting::HotkeyLayouts)
+        keys.push_back(&key);
+    for (const app::TextSetting& file : setting::HotkeyLayoutFiles)
+        keys.push_back(&file);
+    for (const app::TextSetting* key : keys) {
+        EXPECT_EQ(ReadSetting(empty, *key), u"");
+    }
     const placement::PresetSize presets[] = {{1920, 1080}, {1440, 900}, {1366, 768},
                                              {1280, 720},  {1024, 768}, {800, 600}};
     for (int i = 0; i < placement::kPresetCount; ++i) {

@@ -7,12 +7,15 @@
 #include "placement/lock.h"
 #include "support/app_form.h"
 #include "support/harness.h"
+#include "support/input.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/menu.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
+
+#include <windowsx.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -416,4 +419,54 @@ TEST(ClientArea, GivesAFixtureItsExactClientAreaAt144DpiToo) {
         EXPECT_EQ(r.left, 50);
         EXPECT_EQ(r.top, 60);
     }
+}
+
+// "Client area" as a user ticks it: the box beside the fields, then a size typed into them and a
+// click on "Apply"; the fixture's client area is read from outside.
+TEST(ClientArea, TheTickedBoxMakesApplyGiveTheTypedSizeToTheClientArea) {
+    FixtureOptions options = FixtureAt(L"PW client box", 30, 40, 500, 400);
+    options.menu = true;
+    FixtureProcess fixture(options);
+    auto form = CreateTestForm(true);
+    const int row = FindRow(*form, options.title);
+    ASSERT_GE(row, 0);
+    SelectRows(*form, {row});
+    form->ListView1Click();
+    const HWND box = ::GetDlgItem(form->hwnd(), app::ids::CheckBoxClientArea);
+    ASSERT_NE(box, nullptr);
+    const auto checkedInMenu = [&] {
+        return (::GetMenuState(form->PopupMenu2(), app::ids::ClientArea1, MF_BYCOMMAND) &
+                MF_CHECKED) != 0;
+    };
+    EXPECT_FALSE(checkedInMenu());
+
+    testing_support::ClickCentre(box);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return Button_GetCheck(box) == BST_CHECKED; }))
+        << "the click did not tick the box";
+    EXPECT_TRUE(checkedInMenu()) << "the Apply arrow's menu does not show it";
+    EXPECT_NE(testing_support::ReadFileBytes(form.folder() + L"settings.ini").find("ClientArea=ON"),
+              std::string::npos);
+
+    testing_support::FocusControl(form->hwnd(), form->SpinEdit2().edit());
+    testing_support::PressKey(VK_TAB);
+    testing_support::TypeText(L"640");
+    testing_support::PressKey(VK_TAB);
+    testing_support::TypeText(L"360");
+    testing_support::ClickCentre(form->Button1());
+    EXPECT_TRUE(testing_support::WaitUntil([&] {
+        const SIZE client = ClientSizeFromOutside(fixture.window());
+        return client.cx == 640 && client.cy == 360;
+    })) << "the client area is "
+        << ClientSizeFromOutside(fixture.window()).cx << " x "
+        << ClientSizeFromOutside(fixture.window()).cy;
+    // The fields then show the client area, so that a second "Apply" changes nothing.
+    EXPECT_TRUE(testing_support::WaitUntil(
+        [&] { return form->SpinEdit3().value() == 640 && form->SpinEdit4().value() == 360; }));
+
+    // Off again from the Apply arrow's menu's toggle: the box follows the setting.
+    ::SendMessageW(form->hwnd(), WM_COMMAND, app::ids::ClientArea1, 0);
+    EXPECT_EQ(Button_GetCheck(box), BST_UNCHECKED);
+    EXPECT_NE(
+        testing_support::ReadFileBytes(form.folder() + L"settings.ini").find("ClientArea=OFF"),
+        std::string::npos);
 }
