@@ -73,7 +73,7 @@ std::vector<WindowHandle> FirstShowFollower::Check(std::int64_t nowMs, const Ask
         const std::int64_t age = nowMs - f.createdMs;
         if (state != State::Hidden || age >= kDeadlineMs)
             continue;
-        f.nextMs = nowMs + (age < kFastForMs ? kFastMs : kSlowMs);
+        f.nextMs = nowMs + IntervalMs(age);
         kept.push_back(f);
     }
     followed_ = std::move(kept);

@@ -61,12 +61,20 @@ public:
     using AskState = std::function<State(WindowHandle)>;
 
     // Asked every kFastMs while the window is young (most programs show their window within a
-    // few frames of creating it), every kSlowMs after that, and dropped after kDeadlineMs: a
-    // window created hidden that shows later than that is not seen to open.
+    // few frames of creating it), then at an eighth of its age up to kSlowMs, so that a late show
+    // is seen within an eighth of the time it took, and dropped after kDeadlineMs: a window
+    // created hidden that shows later than that is not seen to open. A window that never shows
+    // costs about 75 checks in all.
     static constexpr std::int64_t kFastMs = 10;
-    static constexpr std::int64_t kFastForMs = 1000;
-    static constexpr std::int64_t kSlowMs = 100;
+    static constexpr std::int64_t kFastForMs = 500;
+    static constexpr std::int64_t kSlowMs = 1000;
     static constexpr std::int64_t kDeadlineMs = 10000;
+    // The wait before the next check of a window that is `ageMs` old.
+    static constexpr std::int64_t IntervalMs(std::int64_t ageMs) {
+        if (ageMs < kFastForMs)
+            return kFastMs;
+        return ageMs / 8 < kSlowMs ? ageMs / 8 : kSlowMs;
+    }
     // Windows created hidden that never show (helpers, input-method windows) are followed only
     // up to their deadline; this many at most, the oldest giving way, so that a program that
     // creates windows without end costs a bounded amount per check.

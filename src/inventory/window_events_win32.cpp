@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace inventory {
@@ -137,8 +138,15 @@ void Win32WindowEvents::Unhook() {
 void Win32WindowEvents::Created(HWND hwnd) {
     if (!IsTopLevel(hwnd))
         return;
+    // Each program's input-method window is created hidden and never shows: following it would
+    // only wake us for nothing until its deadline.
+    wchar_t className[8] = {};
+    if (::GetClassNameW(hwnd, className, 8) == 3 && std::wstring_view(className) == L"IME")
+        return;
     follower_.Created(ToHandle(hwnd), NowMs());
-    ArmTimer();
+    // We hear of the creation late enough that the window has often shown already: asked at
+    // once, it is told without waiting for the timer.
+    CheckFollowed();
 }
 
 void Win32WindowEvents::ShowTold() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <utility>
@@ -170,18 +171,40 @@ TEST(FirstShowFollower, TellsEachFollowedWindowsFirstShowOnceAndDropsTheRest) {
         {3, {-1, 50}},                    // goes without showing
         {4, {-1, -1}},                    // never shows: dropped at the deadline
         {5, {F::kFastForMs + 250, -1}},   // shows once the checks have slowed down
-        {6, {F::kDeadlineMs + 500, -1}}}; // shows too late to be seen as opening
+        {6, {4000, -1}},                  // shows late
+        {7, {F::kDeadlineMs + 500, -1}}}; // shows too late to be seen as opening
     const FollowRun run = RunFollower(follower, windows, 2 * F::kDeadlineMs);
-    EXPECT_EQ(run.told, (std::vector<std::pair<std::int64_t, WindowHandle>>{
-                            {0, 1}, {40, 2}, {F::kFastForMs + 300, 5}}));
+    ASSERT_EQ(run.told.size(), 4u);
+    const WindowHandle toldOrder[] = {1, 2, 5, 6};
+    for (std::size_t i = 0; i < run.told.size(); ++i) {
+        const auto [toldMs, window] = run.told[i];
+        EXPECT_EQ(window, toldOrder[i]);
+        const std::int64_t shownMs = windows.at(window).showsAtMs;
+        // Seen at the first check after its show: within an interval at its age.
+        EXPECT_GE(toldMs, shownMs) << window;
+        EXPECT_LE(toldMs - shownMs, F::IntervalMs(shownMs)) << window;
+    }
+    EXPECT_EQ(run.told.front().first, 0) << "a window shown at once is seen at the first check";
+    EXPECT_LE(run.told.back().first - 4000, 500) << "an eighth of its age at most";
     EXPECT_EQ(follower.followedCount(), 0u) << "each one ends: shown, gone or out of time";
     EXPECT_EQ(follower.NextCheckInMs(run.checks.back()), -1) << "and then nothing wakes it";
     ASSERT_FALSE(run.checks.empty());
     EXPECT_LE(run.checks.back(), F::kDeadlineMs + F::kSlowMs);
-    // Every kFastMs while young, every kSlowMs after: about 100 + 90 checks over ten seconds.
-    EXPECT_LT(run.checks.size(),
-              static_cast<std::size_t>(F::kFastForMs / F::kFastMs +
-                                       (F::kDeadlineMs - F::kFastForMs) / F::kSlowMs + 2));
+    // 50 fast checks, then about 25 as the intervals grow: a window that never shows is cheap.
+    EXPECT_LE(run.checks.size(), 80u);
+}
+
+TEST(FirstShowFollower, WaitsLongerAsTheWindowAges) {
+    using F = inventory::FirstShowFollower;
+    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, F::kFastMs},
+                                                           {F::kFastForMs - 1, F::kFastMs},
+                                                           {F::kFastForMs, 62},
+                                                           {4000, 500},
+                                                           {8000, F::kSlowMs},
+                                                           {F::kDeadlineMs, F::kSlowMs},
+                                                           {INT64_MAX / 2, F::kSlowMs}};
+    for (const auto& [ageMs, intervalMs] : cases)
+        EXPECT_EQ(F::IntervalMs(ageMs), intervalMs) << ageMs;
 }
 
 TEST(FirstShowFollower, StopsForGoodOnceTheSystemTellsAShow) {
