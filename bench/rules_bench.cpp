@@ -54,9 +54,11 @@ public:
                  0, 100, 100, static_cast<std::size_t>(i + 1)});
         list.push_back({u"Bench rule *", u"", 150, 160, 420, 310, 11});
         rules_.SetRules(layout::RuleSet(std::move(list)));
-        events_.AddSink(*this);
+        Start();
     }
-    ~Rules() override { events_.RemoveSink(*this); }
+    ~Rules() override { Stop(); }
+    void Start() { events_.AddSink(*this); }
+    void Stop() { events_.RemoveSink(*this); }
     void OnWindowEvent(inventory::WindowEvent event, inventory::WindowHandle window) override {
         if (event == inventory::WindowEvent::Shown)
             rules_.OnShown(window);
@@ -120,22 +122,40 @@ int main(int argc, char** argv) {
                     " (%ld not placed within 5 s)\n",
                     times.size(), times[times.size() / 2], times.back(), missed);
 
-    // 2. 100 windows no rule names open and close in another process.
+    // 2. 100 windows no rule names open and close in another process, with the rules listening
+    // and, for comparison, without them: under Wine most of our time is the system's own (and
+    // the start of the program that opens them), so the difference is the rules' cost. Each
+    // run three times, the median kept, since other programs on the machine disturb a run.
     {
-        const double cpuBefore = CpuMs();
-        const auto start = Clock::now();
-        auto load = testing_support::ChildProcess::Start(
-            testing_support::FixtureProcess::DefaultPath(),
-            {L"--title", L"Unmatched", L"--windows", L"100", L"--rect", L"20,20,200,150"});
-        load.waitForWindow(L"Unmatched 100", 20000);
-        for (int i = 0; i < 20; ++i)
-            rules.Turn(10);
-        load.terminate();
-        const auto end = Clock::now() + std::chrono::milliseconds(500);
-        while (Clock::now() < end)
-            rules.Turn(10);
-        std::printf("100 unmatched windows open and close: our CPU %.1f ms in %.0f ms\n",
-                    CpuMs() - cpuBefore, Ms(Clock::now() - start));
+        const auto load = [&](bool listening) {
+            if (!listening)
+                rules.Stop();
+            const double cpuBefore = CpuMs();
+            auto program = testing_support::ChildProcess::Start(
+                testing_support::FixtureProcess::DefaultPath(),
+                {L"--title", L"Unmatched", L"--windows", L"100", L"--rect", L"20,20,200,150"});
+            program.waitForWindow(L"Unmatched 100", 20000);
+            for (int i = 0; i < 20; ++i)
+                rules.Turn(10);
+            program.terminate();
+            const auto end = Clock::now() + std::chrono::milliseconds(500);
+            while (Clock::now() < end)
+                rules.Turn(10);
+            const double cpu = CpuMs() - cpuBefore;
+            if (!listening)
+                rules.Start();
+            return cpu;
+        };
+        std::vector<double> with, without;
+        for (int i = 0; i < 3; ++i) {
+            with.push_back(load(true));
+            without.push_back(load(false));
+        }
+        std::sort(with.begin(), with.end());
+        std::sort(without.begin(), without.end());
+        std::printf("100 unmatched windows open and close: our CPU %.1f ms with rules, %.1f ms"
+                    " without (medians of 3; the clock counts in steps of about 10 ms)\n",
+                    with[1], without[1]);
     }
 
     // 3. Idle: rules listening and a hotkey held, nothing happening.
@@ -144,8 +164,10 @@ int main(int argc, char** argv) {
                                        100, nullptr, nullptr, nullptr, nullptr);
         ui::GlobalHotkeys hotkeys(owner);
         hotkeys.Register(1, *core::ParseHotkey(u"Ctrl+Alt+Shift+F7"));
-        // What the start left behind settles first.
-        const auto settle = Clock::now() + std::chrono::seconds(2);
+        // What the start left behind settles first; where the system tells no shows, the
+        // hidden window just made is followed until its deadline.
+        const auto settle = Clock::now() + std::chrono::milliseconds(
+                                               inventory::FirstShowFollower::kDeadlineMs + 1000);
         while (Clock::now() < settle)
             rules.Turn(50);
         long wakeUps = 0;
