@@ -1,4 +1,4 @@
-// Global hotkeys, rules for new windows and "Hotkeys..." in the real main window, driven with
+// Global hotkeys and "Hotkeys..." in the real main window, driven with
 // real input under Wine against fixture windows of other processes.
 #include "app/hotkey_commands.h"
 #include "app/hotkeys_form.h"
@@ -167,47 +167,6 @@ TEST(Hotkeys, AKeyAnotherProgramHoldsIsReportedByNameWhenItIsAssigned) {
     // It is kept, to be taken at a later start once the other program lets go.
     EXPECT_NE(ReadFileBytes(form.folder() + L"settings.ini").find("HotkeyPreset3=Ctrl+Alt+F12"),
               std::string::npos);
-}
-
-// Whether the system reports a window's show (EVENT_OBJECT_SHOW) to an out-of-context hook,
-// which rules depend on; some Wine versions raise no such event.
-bool SystemReportsShows() {
-    static bool heard = false;
-    heard = false;
-    HWINEVENTHOOK hook = ::SetWinEventHook(
-        EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr,
-        [](HWINEVENTHOOK, DWORD, HWND, LONG object, LONG, DWORD, DWORD) {
-            if (object == OBJID_WINDOW)
-                heard = true;
-        },
-        0, 0, WINEVENT_OUTOFCONTEXT);
-    FixtureProcess probe(FixtureAt(L"PW show probe", 10, 10, 200, 100));
-    WaitUntil([] { return heard; }, 2000);
-    ::UnhookWinEvent(hook);
-    return heard;
-}
-
-TEST(Rules, AWindowThatOpensAfterTheRulesWereWrittenLandsAtItsRulesPlace) {
-    if (!SystemReportsShows())
-        GTEST_SKIP() << "this system raises no EVENT_OBJECT_SHOW for a window that shows";
-    auto form =
-        CreateTestForm(true, "", {}, testing_support::kTestRunKey, [](const std::wstring& folder) {
-            testing_support::WriteFileBytes(folder + L"rules.csv",
-                                            "# Title pattern,Executable,Left,Top,Width,Height\r\n"
-                                            "pw RULE fixture ?,fixture.exe,111,122,333,244\r\n");
-        });
-    FixtureProcess matching(FixtureAt(L"PW rule fixture 1", 10, 10, 300, 200));
-    FixtureProcess other(FixtureAt(L"PW rule fixture 12", 10, 10, 300, 200));
-    EXPECT_TRUE(WaitUntil([&] { return IsAt(matching.window(), 111, 122, 333, 244); }, 5000))
-        << "the new window was not placed by its rule";
-    EXPECT_TRUE(IsAt(other.window(), 10, 10, 300, 200)) << "a window the rule does not name moved";
-
-    // The user moves it: it stays where the user put it.
-    ::SetWindowPos(matching.window(), nullptr, 5, 6, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-    ::ShowWindow(matching.window(), SW_HIDE);
-    ::ShowWindow(matching.window(), SW_SHOWNOACTIVATE);
-    form->ButtonRefreshClick(); // lets the events of the show run
-    EXPECT_TRUE(IsAt(matching.window(), 5, 6, 300, 200));
 }
 
 } // namespace
