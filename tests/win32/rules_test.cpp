@@ -1,9 +1,10 @@
 // Rules for new windows in the real main window under Wine, against fixture windows of other
 // processes: nothing plays the system, so a window is placed only if the program hears of its
 // opening from what the system tells (under Wine 8, its creation followed to its first show).
-#include "app/settings_model.h"
+#include "app/main_window_ids.h"
 #include "support/app_form.h"
 #include "support/harness.h"
+#include "support/modal.h"
 
 #include <gtest/gtest.h>
 
@@ -78,12 +79,41 @@ TEST(Rules, AChangedRulesFileIsReadAgainAtTheNextOpening) {
     FixtureProcess second(FixtureAt(L"PW rule fixture 4", 10, 10, 300, 200));
     EXPECT_TRUE(PlacedAfter(second, 210, 220, 230, 240)) << "the changed rule was not used";
     // A window that opens while the switch is off is not placed, not even once it is on again.
-    form->SettingToggleClick(app::setting::ApplyRulesToNewWindows);
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::ApplyRulestoNewWindows1));
     FixtureProcess off(FixtureAt(L"PW rule fixture 5", 10, 10, 300, 200));
-    form->SettingToggleClick(app::setting::ApplyRulesToNewWindows);
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::ApplyRulestoNewWindows1));
     FixtureProcess on(FixtureAt(L"PW rule fixture 6", 10, 10, 300, 200));
     ASSERT_TRUE(PlacedAfter(on, 210, 220, 230, 240));
     EXPECT_TRUE(IsAt(off.window(), 10, 10, 300, 200));
+}
+
+// "Edit Rules..." as the user meets it: the file is made with its comment line when missing,
+// never written over when present, and opened in an editor (Notepad under Wine).
+TEST(Rules, EditRulesCreatesTheFileWithItsCommentLineAndOpensIt) {
+    auto form = CreateTestForm();
+    const std::wstring path = form.folder() + L"rules.csv";
+    const auto editorOpen = [] {
+        HWND editor = nullptr;
+        WaitUntil([&] {
+            editor = ::FindWindowW(nullptr, L"rules.csv - Notepad");
+            return editor != nullptr && ::IsWindowVisible(editor);
+        });
+        return editor;
+    };
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::EditRules1));
+    const std::string created = testing_support::ReadFileBytes(path);
+    EXPECT_EQ(created.rfind("\xEF\xBB\xBF# Title pattern (* and ? allowed", 0), 0u) << created;
+    EXPECT_TRUE(created.ends_with("(empty keeps the window's own)\r\n")) << created;
+    HWND editor = editorOpen();
+    ASSERT_NE(editor, nullptr) << "no editor showed the file";
+    testing_support::EndProcessOf(editor);
+
+    testing_support::WriteFileBytes(path, kRules);
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::EditRules1));
+    EXPECT_EQ(testing_support::ReadFileBytes(path), kRules) << "the user's rules were written over";
+    editor = editorOpen();
+    ASSERT_NE(editor, nullptr);
+    testing_support::EndProcessOf(editor);
 }
 
 } // namespace
