@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Panewright's idle cost, measured from outside: how often its process wakes up per minute while
+# nothing happens. panewright.exe runs under Wine on a private display from a fresh folder of
+# its own, once with no hotkey assigned and once with every hotkey of "Hotkeys..." assigned;
+# after a settling time the scheduler's count of context switches of each of its threads
+# (/proc/PID/task/*/status, voluntary and involuntary) is read at the start and the end of the
+# measured time. A thread that sleeps in its message loop until a message comes switches once
+# per wake-up.
+#   bench/idle_wakeups.sh [seconds measured, default 60] [seconds to settle, default 20]
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+seconds=${1:-60}
+settle=${2:-20}
+exe=$BUILD/windows/panewright.exe
+[ -f "$exe" ] || { echo "build panewright first (cmake --build $BUILD/windows --target panewright)" >&2; exit 1; }
+start_wine_session 1 >/dev/null 2>&1
+
+# The switches of every thread of process $1, as "tid count" lines.
+switches() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print tid, n }' \
+            "$task/status" 2>/dev/null || true
+    done
+}
+
+# run NAME SETTINGS: measures one configuration.
+run() {
+    local name=$1 settings=$2 dir pid="" i
+    dir=$(mktemp -d "$BUILD/idle-XXXXXX")
+    cp "$exe" "$dir/panewright.exe"
+    printf '%b' "$settings" >"$dir/settings.ini"
+    (cd "$dir" && exec wine ./panewright.exe >/dev/null 2>&1) &
+    local launcher=$!
+    # Our process: the one whose command line names the copy in this folder.
+    for ((i = 0; i < 100; i++)); do
+        [ -z "$pid" ] || break
+        sleep 0.1
+        pid=$(grep -l -a "panewright.exe" /proc/[0-9]*/cmdline 2>/dev/null | while read -r f; do
+            p=${f#/proc/}; p=${p%/cmdline}
+            [ "$(readlink "/proc/$p/cwd" 2>/dev/null)" = "$dir" ] && echo "$p" && break
+        done || true)
+    done
+    [ -n "$pid" ] || { echo "$name: panewright.exe did not start" >&2; return 1; }
+    sleep "$settle"
+    local before after
+    before=$(switches "$pid")
+    sleep "$seconds"
+    after=$(switches "$pid")
+    join <(sort <<<"$before") <(sort <<<"$after") | awk -v name="$name" -v s="$seconds" -v main="$pid" '
+        { d = $3 - $2; total += d; if ($1 == main) m = d; threads++ }
+        END { printf "%-26s %6.1f wake-ups/min (main thread %.1f), %d threads, %d s\n",
+              name, total * 60 / s, m * 60 / s, threads, s }'
+    kill "$pid" 2>/dev/null || true
+    wait "$launcher" 2>/dev/null || true
+    rm -rf "$dir"
+}
+
+keys='[Settings]\r\nRestoreWindowsWhenMonitorsChange=OFF\r\nApplyRulesToNewWindows=OFF\r\n'
+all=$keys
+for i in 1 2 3 4 5 6; do all+="HotkeyPreset$i=Ctrl+Alt+Shift+$i\r\n"; done
+all+='HotkeyLoadFromMemory=Ctrl+Alt+Shift+L\r\nHotkeySaveToMemory=Ctrl+Alt+Shift+S\r\n'
+all+='HotkeyBringWindowsBack=Ctrl+Alt+Shift+B\r\n'
+for i in 1 2 3 4 5 6 7 8 9; do all+="HotkeyLayout$i=Ctrl+Alt+Shift+F$i\r\n"; done
+run "no hotkeys" "$keys"
+run "18 hotkeys" "$all"
+# The other parts that listen while idle, each on its own and then together, for comparison.
+run "18 hotkeys, rules on" "${all//ApplyRulesToNewWindows=OFF/ApplyRulesToNewWindows=ON}"
+run "18 hotkeys, monitors on" "${all//WhenMonitorsChange=OFF/WhenMonitorsChange=ON}"
+run "18 hotkeys, both on" "${all//=OFF/=ON}"
