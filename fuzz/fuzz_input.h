@@ -61,6 +61,15 @@ inline bool HasUnpairedSurrogate(std::u16string_view text) {
     return false;
 }
 
+// Stands in for the code page where a reader falls back to it: every byte one character, as in
+// Windows-1252's Latin-1 range.
+inline std::u16string Latin1(std::string_view bytes) {
+    std::u16string text;
+    for (char c : bytes)
+        text.push_back(static_cast<unsigned char>(c));
+    return text;
+}
+
 inline bool HasLineBreak(std::u16string_view text) {
     return text.find_first_of(u"\r\n") != std::u16string_view::npos;
 }

@@ -9,14 +9,6 @@
 
 namespace {
 
-// Stands in for the code page: every byte one character, as in Windows-1252's Latin-1 range.
-std::u16string Latin1(std::string_view bytes) {
-    std::u16string text;
-    for (char c : bytes)
-        text.push_back(static_cast<unsigned char>(c));
-    return text;
-}
-
 std::size_t LineCount(std::u16string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -43,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool ansiUsed = false;
     const layout::AnsiDecoder ansi = [&](std::string_view bytes) {
         ansiUsed = true;
-        return Latin1(bytes);
+        return fuzz::Latin1(bytes);
     };
     const std::u16string text = layout::DecodeLayoutText(file, ansi);
 
@@ -61,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             utf8.remove_prefix(3);
         // Valid UTF-8 never reaches the code page, and what it decodes to encodes back to it.
         if (ansiUsed)
-            fuzz::Check(text == Latin1(utf8), "ANSI fallback reads the whole text");
+            fuzz::Check(text == fuzz::Latin1(utf8), "ANSI fallback reads the whole text");
         else
             fuzz::Check(core::EncodeUtf8(text) == utf8, "UTF-8 decodes exactly");
     }

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::u16string Latin1(std::string_view bytes) {
-    std::u16string text;
-    for (char c : bytes)
-        text.push_back(static_cast<unsigned char>(c));
-    return text;
-}
-
 // The set of pattern positions reached, one title character at a time, each kept as a whole
 // vector: slow and plain, with none of the word tricks of the real matcher.
 bool ReferenceMatches(std::u16string_view pattern, std::u16string_view title) {
@@ -57,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the pattern matches as the reference does");
 
     const std::string file = input.ConsumeRemainingBytesAsString();
-    const layout::RulesFile rules = layout::ParseRules(file, &Latin1);
+    const layout::RulesFile rules = layout::ParseRules(file, &fuzz::Latin1);
     fuzz::Check(rules.rules.size() <= layout::kMaxRules, "no more rules than the bound");
     std::size_t lastLine = 0;
     for (const layout::Rule& rule : rules.rules) {
