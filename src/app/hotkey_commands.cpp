@@ -88,6 +88,8 @@ void HotkeyCommands::RegisterAll() {
 }
 
 void HotkeyCommands::Hotkeys1Click() {
+    // Our own keys are let go while the window is open, so that its fields can take them.
+    hotkeys_.UnregisterAll();
     std::vector<HotkeyRow> rows;
     for (const HotkeySlot& slot : slots_) {
         HotkeyRow row;
@@ -112,9 +114,11 @@ void HotkeyCommands::Hotkeys1Click() {
             if (win32::U16(edited[i].file) != settings_.Read(file))
                 settings_.Write(file, win32::U16(edited[i].file));
         }
-        RegisterAll(); // reports the keys another program holds
         settings_.UpdateFile();
     });
+    // Taken again whether the window kept its keys or not; the keys another program took
+    // meanwhile are reported, never lost silently.
+    RegisterAll();
 }
 
 void HotkeyCommands::OnHotkey(int id) {
@@ -122,6 +126,12 @@ void HotkeyCommands::OnHotkey(int id) {
     if (index < 0 || index >= static_cast<int>(slots_.size()))
         return;
     const HotkeySlot slot = slots_[static_cast<std::size_t>(index)];
+    // A window of ours is modal (a message, a file dialog, an Apply's wait inside one): no
+    // command may run inside its loop.
+    if (!::IsWindowEnabled(form_.hwnd())) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
     switch (slot.action) {
     case HotkeyAction::Preset:
         sizeWindowInFront(slot.number);

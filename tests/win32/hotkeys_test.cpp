@@ -77,6 +77,7 @@ HWND KeyField(HWND window, int row) {
 
 TEST(Hotkeys, TheHotkeysWindowTakesAKeyFromTheKeyboardAndKeepsIt) {
     auto form = CreateTestForm(true, "[Settings]\r\nSize2Width=420\r\nSize2Height=260\r\n");
+    ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
     // Opened from its menu item; Tab and Shift+Tab walk the fields, each takes the keys pressed
     // in it, Enter keeps them all.
     int step = 0;
@@ -135,6 +136,41 @@ TEST(Hotkeys, TheHotkeysWindowTakesAKeyFromTheKeyboardAndKeepsIt) {
         << "Esc did not close the Hotkeys window";
     EXPECT_NE(ReadFileBytes(form.folder() + L"settings.ini").find("HotkeyPreset1=Ctrl+Shift+F8"),
               std::string::npos);
+    EXPECT_FALSE(watcher.seen()) << "a free key was reported as held";
+}
+
+TEST(Hotkeys, OurOwnKeysAreLetGoWhileTheWindowIsOpenAndTakenAgainAfter) {
+    auto form = CreateTestForm(true, "[Settings]\r\nHotkeyPreset4=Ctrl+Alt+4\r\n"
+                                     "Size4Width=500\r\nSize4Height=300\r\n");
+    // A key we could not take again would be reported: answered here, so that it fails the test
+    // instead of waiting for a user.
+    ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
+    // Preset 4's key pressed in preset 1's field reaches the field, not the preset; Esc then
+    // leaves both as they were.
+    bool pressed = false;
+    WORD seen = 0;
+    testing_support::ModalDeadline deadline(
+        [&] {
+            HWND window = HotkeysWindow();
+            if (window == nullptr || pressed || ::GetFocus() != KeyField(window, 0))
+                return;
+            pressed = true;
+            PressKey('4', {VK_CONTROL, VK_MENU});
+            seen = static_cast<WORD>(::SendMessageW(KeyField(window, 0), HKM_GETHOTKEY, 0, 0));
+            PressKey(VK_ESCAPE);
+        },
+        DestroyHotkeysWindow);
+    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::Hotkeys1));
+    ASSERT_TRUE(WaitUntil([&] { return pressed && HotkeysWindow() == nullptr; }, 15000));
+    EXPECT_EQ(LOBYTE(seen), '4') << "the field did not get the key we hold";
+    EXPECT_EQ(HIBYTE(seen), HOTKEYF_CONTROL | HOTKEYF_ALT);
+    EXPECT_FALSE(watcher.seen()) << "our own key was reported as held elsewhere";
+
+    FixtureProcess fixture(FixtureAt(L"PW hotkey fixture 3", 60, 70, 300, 200));
+    ASSERT_TRUE(BringToFront(fixture.window())) << "the fixture never came to the front";
+    PressKey('4', {VK_CONTROL, VK_MENU});
+    EXPECT_TRUE(WaitUntil([&] { return IsAt(fixture.window(), 60, 70, 500, 300); }, 5000))
+        << "the key was not taken again when the window closed";
 }
 
 TEST(Hotkeys, AKeyAnotherProgramHoldsIsReportedByNameWhenItIsAssigned) {
