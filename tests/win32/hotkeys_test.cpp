@@ -14,6 +14,8 @@
 
 #include <commctrl.h>
 
+#include <functional>
+
 namespace {
 
 using testing_support::ClickCentre;
@@ -75,6 +77,25 @@ HWND KeyField(HWND window, int row) {
     return ::GetDlgItem(window, app::HotkeysForm::kFirstKeyId + row);
 }
 
+// Opens "Hotkeys..." from its menu item and runs `act` once inside its loop, when its first
+// field has the keyboard; true once `act` has run and the window has closed. A window that
+// never gets that far is closed at the deadline.
+bool WithTheHotkeysWindow(app::TAppForm& form, const std::function<void(HWND window)>& act) {
+    bool acted = false;
+    testing_support::ModalDeadline deadline(
+        [&] {
+            HWND window = HotkeysWindow();
+            if (window == nullptr || acted || ::GetFocus() != KeyField(window, 0))
+                return;
+            acted = true;
+            act(window);
+        },
+        DestroyHotkeysWindow);
+    return testing_support::ChooseMenuItem(form.hwnd(), app::ids::Hotkeys1) &&
+           WaitUntil([&] { return acted && HotkeysWindow() == nullptr; }, 15000) &&
+           !deadline.expired();
+}
+
 TEST(Hotkeys, TheHotkeysWindowTakesAKeyFromTheKeyboardAndKeepsIt) {
     auto form = CreateTestForm(true, "[Settings]\r\nSize2Width=420\r\nSize2Height=260\r\n");
     ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
@@ -120,20 +141,10 @@ TEST(Hotkeys, TheHotkeysWindowTakesAKeyFromTheKeyboardAndKeepsIt) {
         << "the key assigned in the window did not size the window in front";
 
     // Esc closes it without keeping anything: the cleared field stays assigned.
-    bool escaped = false;
-    testing_support::ModalDeadline escape(
-        [&] {
-            HWND window = HotkeysWindow();
-            if (window == nullptr || escaped || ::GetFocus() != KeyField(window, 0))
-                return;
-            escaped = true;
-            PressKey(VK_BACK);
-            PressKey(VK_ESCAPE);
-        },
-        DestroyHotkeysWindow);
-    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::Hotkeys1));
-    ASSERT_TRUE(WaitUntil([&] { return escaped && HotkeysWindow() == nullptr; }, 15000))
-        << "Esc did not close the Hotkeys window";
+    ASSERT_TRUE(WithTheHotkeysWindow(*form, [](HWND) {
+        PressKey(VK_BACK);
+        PressKey(VK_ESCAPE);
+    })) << "Esc did not close the Hotkeys window";
     EXPECT_NE(ReadFileBytes(form.folder() + L"settings.ini").find("HotkeyPreset1=Ctrl+Shift+F8"),
               std::string::npos);
     EXPECT_FALSE(watcher.seen()) << "a free key was reported as held";
@@ -147,21 +158,12 @@ TEST(Hotkeys, OurOwnKeysAreLetGoWhileTheWindowIsOpenAndTakenAgainAfter) {
     ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
     // Preset 4's key pressed in preset 1's field reaches the field, not the preset; Esc then
     // leaves both as they were.
-    bool pressed = false;
     WORD seen = 0;
-    testing_support::ModalDeadline deadline(
-        [&] {
-            HWND window = HotkeysWindow();
-            if (window == nullptr || pressed || ::GetFocus() != KeyField(window, 0))
-                return;
-            pressed = true;
-            PressKey('4', {VK_CONTROL, VK_MENU});
-            seen = static_cast<WORD>(::SendMessageW(KeyField(window, 0), HKM_GETHOTKEY, 0, 0));
-            PressKey(VK_ESCAPE);
-        },
-        DestroyHotkeysWindow);
-    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::Hotkeys1));
-    ASSERT_TRUE(WaitUntil([&] { return pressed && HotkeysWindow() == nullptr; }, 15000));
+    ASSERT_TRUE(WithTheHotkeysWindow(*form, [&](HWND window) {
+        PressKey('4', {VK_CONTROL, VK_MENU});
+        seen = static_cast<WORD>(::SendMessageW(KeyField(window, 0), HKM_GETHOTKEY, 0, 0));
+        PressKey(VK_ESCAPE);
+    })) << "the Hotkeys window did not close on Esc";
     EXPECT_EQ(LOBYTE(seen), '4') << "the field did not get the key we hold";
     EXPECT_EQ(HIBYTE(seen), HOTKEYF_CONTROL | HOTKEYF_ALT);
     EXPECT_FALSE(watcher.seen()) << "our own key was reported as held elsewhere";
@@ -179,21 +181,13 @@ TEST(Hotkeys, AKeyAnotherProgramHoldsIsReportedByNameWhenItIsAssigned) {
     FixtureProcess holder(options);
     auto form = CreateTestForm();
     ModalWatcher watcher([](HWND dialog) { ModalWatcher::PressId(dialog, IDOK); });
-    bool confirmed = false;
-    testing_support::ModalDeadline deadline(
-        [&] {
-            HWND window = HotkeysWindow();
-            if (window == nullptr || confirmed || ::GetFocus() != KeyField(window, 0))
-                return;
-            // The holder takes Ctrl+Alt+F12 before any control sees it, so the field is given
-            // the key as it would show it; the user's Enter confirms.
-            ::SendMessageW(KeyField(window, 2), HKM_SETHOTKEY,
-                           MAKEWORD(VK_F12, HOTKEYF_CONTROL | HOTKEYF_ALT), 0);
-            confirmed = true;
-            PressKey(VK_RETURN);
-        },
-        DestroyHotkeysWindow);
-    ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::Hotkeys1));
+    ASSERT_TRUE(WithTheHotkeysWindow(*form, [](HWND window) {
+        // The holder takes Ctrl+Alt+F12 before any control sees it, so the field is given the
+        // key as it would show it; the user's Enter confirms.
+        ::SendMessageW(KeyField(window, 2), HKM_SETHOTKEY,
+                       MAKEWORD(VK_F12, HOTKEYF_CONTROL | HOTKEYF_ALT), 0);
+        PressKey(VK_RETURN);
+    })) << "the Hotkeys window did not close on Enter";
     ASSERT_TRUE(WaitUntil([&] { return watcher.seen(); }, 10000))
         << "assigning a held key reported nothing";
     bool named = false;
