@@ -24,14 +24,17 @@ constexpr int kCheckBoxWidth96 = 100;
 constexpr int kCheckBoxHeight96 = 17;
 constexpr int kLabelHeight96 = 14;
 constexpr int kLabelGap96 = 4;
-constexpr int kSpinWidth96 = 56;
+constexpr int kSpinWidth96 = 64;
 constexpr int kSpinHeight96 = 21;
 constexpr int kSpinGap96 = 8;
 constexpr int kLabelSlack96 = kSpinGap96 - 2; // how far a caption may reach into that gap
 constexpr int kPresetWidth96 = 23;
 constexpr int kPresetHeight96 = 24;
 constexpr int kClientAreaGap96 = 4;
-constexpr int kClientAreaWidth96 = 80;
+// On two lines beside the preset button: whole on one line it would not fit between the fields
+// and "Apply" at the window's first size.
+constexpr int kClientAreaWidth96 = 54;
+constexpr int kClientAreaHeight96 = 28;
 constexpr int kApplyWidth96 = 92;
 constexpr int kApplyHeight96 = 30;
 constexpr int kMinListHeight96 = 60;
@@ -70,7 +73,8 @@ constexpr int kClientAreaLeft96 = PresetLeft96() + kPresetWidth96 + kClientAreaG
 // what is left between the preset button and "Apply").
 constexpr int kMinClientWidth96 =
     PresetLeft96() + kPresetWidth96 + kMargin96 + kApplyWidth96 + kMargin96;
-static_assert(kClientAreaLeft96 + kClientAreaWidth96 + kMargin96 + kApplyWidth96 + kMargin96 <=
+static_assert(kClientAreaLeft96 + kClientAreaWidth96 + kClientAreaGap96 + kApplyWidth96 +
+                      kMargin96 <=
                   TAppForm::kClientWidth96,
               "\"Client area\" fits whole at the window's first size");
 constexpr int kMinClientHeight96 =
@@ -105,8 +109,9 @@ void TAppForm::createControls() {
     ::EnableWindow(button1_, FALSE);
     button2_ = ui::CreateControl(WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON | BS_ICON, 0, parent,
                                  ids::Button2);
-    checkBoxClientArea_ = ui::CreateControl(WC_BUTTONW, L"Client area", WS_TABSTOP | BS_CHECKBOX, 0,
-                                            parent, ids::CheckBoxClientArea);
+    checkBoxClientArea_ =
+        ui::CreateControl(WC_BUTTONW, L"Client area", WS_TABSTOP | BS_CHECKBOX | BS_MULTILINE, 0,
+                          parent, ids::CheckBoxClientArea);
     buttonRefresh_ = ui::CreateControl(WC_BUTTONW, L"Refresh Window List (F5)",
                                        WS_TABSTOP | BS_PUSHBUTTON, 0, parent, ids::ButtonRefresh);
     checkBox1_ = ui::CreateControl(WC_BUTTONW, L"Auto-Refresh", WS_TABSTOP | BS_AUTOCHECKBOX, 0,
@@ -174,10 +179,10 @@ void TAppForm::layoutControls() {
     // Never left of the preset button, however narrow the window was made.
     const int applyLeft = std::max(width - s(kMargin96 + kApplyWidth96),
                                    s(PresetLeft96() + kPresetWidth96 + kMargin96));
-    const int boxWidth =
-        std::clamp(applyLeft - s(kMargin96) - s(kClientAreaLeft96), 0, s(kClientAreaWidth96));
-    ::MoveWindow(checkBoxClientArea_, s(kClientAreaLeft96), panelMiddle - s(kCheckBoxHeight96) / 2,
-                 boxWidth, s(kCheckBoxHeight96), FALSE);
+    const int boxWidth = std::clamp(applyLeft - s(kClientAreaGap96) - s(kClientAreaLeft96), 0,
+                                    s(kClientAreaWidth96));
+    ::MoveWindow(checkBoxClientArea_, s(kClientAreaLeft96),
+                 panelMiddle - s(kClientAreaHeight96) / 2, boxWidth, s(kClientAreaHeight96), FALSE);
     ::MoveWindow(button1_, applyLeft, panelMiddle - s(kApplyHeight96) / 2, s(kApplyWidth96),
                  s(kApplyHeight96), FALSE);
     // Every control is drawn whole at its new place, the size grip and the arrows included.
