@@ -198,7 +198,7 @@ void NewWindowRules::OnDestroyed(inventory::WindowHandle window) {
 bool NewWindowRules::RunPending() {
     while (!pending_.empty()) {
         const inventory::WindowHandle window = pending_.front();
-        pending_.erase(pending_.begin());
+        pending_.pop_front();
         if (!enabled_ || rules_.empty() || !desktop_.IsWindow(window) || desktop_.IsIconic(window))
             continue; // a window that opens minimised is left as its program wants it
         const ShownWindow shown = windows_.Describe(window);

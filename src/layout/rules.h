@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -140,7 +141,7 @@ private:
     // since it was last swept, the windows that are gone are forgotten, a constant cost per
     // show on average.
     std::size_t sweepAt_ = 256;
-    std::vector<inventory::WindowHandle> pending_;
+    std::deque<inventory::WindowHandle> pending_; // taken from the front, a burst at a time
 };
 
 } // namespace layout
