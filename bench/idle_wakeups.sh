@@ -2,10 +2,11 @@
 # Panewright's idle cost, measured from outside: how often its process wakes up per minute while
 # nothing happens. panewright.exe runs under Wine on a private display from a fresh folder of
 # its own, once with no hotkey assigned and once with every hotkey of "Hotkeys..." assigned;
-# after a settling time the scheduler's count of context switches of each of its threads
-# (/proc/PID/task/*/status, voluntary and involuntary) is read at the start and the end of the
-# measured time. A thread that sleeps in its message loop until a message comes switches once
-# per wake-up.
+# after a settling time the scheduler's count of context switches of its threads
+# (/proc/PID/task/*/status, voluntary and involuntary) is read every 100 ms over the measured
+# time. Under Wine one wake-up is a burst of switches, one for each round trip to wineserver that
+# the work asks for, so both are printed: the bursts (100 ms samples in which the count rose,
+# after one in which it did not) are the wake-ups, the switches what each costs.
 #   bench/idle_wakeups.sh [seconds measured, default 60] [seconds to settle, default 20]
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
@@ -43,14 +44,23 @@ run() {
     done
     [ -n "$pid" ] || { echo "$name: panewright.exe did not start" >&2; return 1; }
     sleep "$settle"
-    local before after
-    before=$(switches "$pid")
-    sleep "$seconds"
-    after=$(switches "$pid")
-    join <(sort <<<"$before") <(sort <<<"$after") | awk -v name="$name" -v s="$seconds" -v main="$pid" '
-        { d = $3 - $2; total += d; if ($1 == main) m = d; threads++ }
-        END { printf "%-26s %6.1f wake-ups/min (main thread %.1f), %d threads, %d s\n",
-              name, total * 60 / s, m * 60 / s, threads, s }'
+    local samples=$((seconds * 10)) i total=0 bursts=0 rising=0 last now
+    last=$(switches "$pid" | awk '{ n += $2 } END { print n + 0 }')
+    for ((i = 0; i < samples; i++)); do
+        sleep 0.1
+        now=$(switches "$pid" | awk '{ n += $2 } END { print n + 0 }')
+        if ((now > last)); then
+            ((rising)) || bursts=$((bursts + 1))
+            rising=1
+            total=$((total + now - last))
+        else
+            rising=0
+        fi
+        last=$now
+    done
+    awk -v name="$name" -v s="$seconds" -v b="$bursts" -v t="$total" 'BEGIN {
+        printf "%-32s %6.1f wake-ups/min, %7.1f context switches/min, %d s\n",
+               name, b * 60 / s, t * 60 / s, s }'
     kill "$pid" 2>/dev/null || true
     wait "$launcher" 2>/dev/null || true
     rm -rf "$dir"
