@@ -123,20 +123,26 @@ setup_all() {
     build_all
 }
 
-# Starts a private Xvfb; sets DISPLAY and XVFB_PID.
+# Starts a private Xvfb and sets DISPLAY and XVFB_PID: start_xvfb [SCREEN [XVFB OPTION...]].
+# Xvfb writes its display number to a pipe once it takes clients; the read waits for that, or
+# for Xvfb's end, ten seconds at most.
 start_xvfb() {
-    local fdfile
-    fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    local screen=${1:-1280x1024x24}
+    [ $# -eq 0 ] || shift
+    local dir display=""
+    dir=$(mktemp -d)
+    mkfifo "$dir/displayfd"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$dir/displayfd" >/dev/null 2>&1 &
     XVFB_PID=$!
-    local i
-    for i in $(seq 1 100); do
-        [ -s "$fdfile" ] && break
-        sleep 0.1
-    done
-    DISPLAY=:$(head -n 1 "$fdfile")
+    read -r -t 10 display <"$dir/displayfd" || true
+    rm -rf "$dir"
+    if [ -z "$display" ]; then
+        echo "Xvfb did not start" >&2
+        kill "$XVFB_PID" 2>/dev/null || true
+        return 1
+    fi
+    DISPLAY=:$display
     export DISPLAY
-    rm -f "$fdfile"
 }
 
 # Prepares a Wine prefix: 64-bit, no Mono or Gecko prompts, a fixed Windows version and,

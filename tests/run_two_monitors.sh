@@ -13,18 +13,9 @@ prefix=$1 program=$2
 
 command -v xrandr >/dev/null || { echo "xrandr is missing (x11-xserver-utils)" >&2; exit 1; }
 
-fdfile=$(mktemp)
 # -noreset: the monitors set with xrandr live as long as the server, not the last client.
-Xvfb -displayfd 3 -screen 0 3200x1200x24 -noreset -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$fdfile" ] && break
-    sleep 0.1
-done
-display=$(head -n 1 "$fdfile")
-rm -f "$fdfile"
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; kill "$xvfb_pid" 2>/dev/null; exit 1; }
-export DISPLAY=:$display
+start_xvfb 3200x1200x24 -noreset || exit 1
+xvfb_pid=$XVFB_PID
 
 export WINEPREFIX=$prefix
 trap 'wineserver -k >/dev/null 2>&1 || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
