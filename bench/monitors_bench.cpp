@@ -34,7 +34,7 @@ RECT Home(int i) {
 
 bool AllHome(const std::vector<HWND>& windows) {
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        testing_support::Settle(windows[i]);
+        testing_support::WaitUntilHandled(windows[i]);
         RECT r;
         const RECT want = Home(static_cast<int>(i));
         if (!::GetWindowRect(windows[i], &r) || !::EqualRect(&r, &want))

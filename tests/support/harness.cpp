@@ -30,14 +30,14 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
 }
 
-void Settle(HWND hwnd) {
+void WaitUntilHandled(HWND hwnd) {
     // Sent messages are handled in the order they were sent, after the queued placements.
     DWORD_PTR result = 0;
     ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
 }
 
 bool IsAt(HWND hwnd, int left, int top, int width, int height) {
-    Settle(hwnd);
+    WaitUntilHandled(hwnd);
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return r.left == left && r.top == top && r.right - r.left == width &&

@@ -19,9 +19,11 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
 // Lets the window's thread handle everything this thread has queued to it so far: the program
 // queues placements and restores to other applications' windows instead of waiting for them,
-// and this makes a check after such a call see their effect (or its absence) for certain.
-void Settle(HWND hwnd);
-// Whether the window, once it has handled what was queued to it (Settle), is at this rectangle.
+// and this makes a check after such a call see their effect (or its absence) for certain. It
+// waits for the window's answer, ten seconds at most.
+void WaitUntilHandled(HWND hwnd);
+// Whether the window, once it has handled what was queued to it (WaitUntilHandled), is at this
+// rectangle.
 bool IsAt(HWND hwnd, int left, int top, int width, int height);
 
 // Waits until the window's thread no longer answers (after a hang or busy request was posted to

@@ -177,7 +177,7 @@ TEST(MainWindow, ShortcutsReachTheirCommandsOnlyWhileEnabled) {
     testing_support::WriteFileBytes(
         form->MemoryFile(), "\"Shortcut fixture\",\"\",\"150\",\"150\",\"320\",\"220\"\r\n");
     PressKey('1', {VK_CONTROL});
-    testing_support::Settle(fixture.window()); // anything queued to it has been handled
+    testing_support::WaitUntilHandled(fixture.window()); // anything queued to it has been handled
     const RECT r = WindowRectOf(fixture.window());
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.right - r.left, 300);

@@ -32,12 +32,12 @@ using testing_support::FixtureAt;
 using testing_support::FixtureProcess;
 using testing_support::IsAt;
 using testing_support::ProfilesHost;
-using testing_support::Settle;
 using testing_support::TempDir;
 using testing_support::WaitUntil;
+using testing_support::WaitUntilHandled;
 
 Rect RectOf(HWND hwnd) {
-    Settle(hwnd);
+    WaitUntilHandled(hwnd);
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return Rect{r.left, r.top, r.right, r.bottom};
@@ -62,7 +62,7 @@ TEST(MonitorProfilesWin32, ReadsAndSetsWindowStatesWithoutActivating) {
     // Maximised, and back to its own rectangle.
     ASSERT_TRUE(states.Write(handle, WindowState{ShowState::Maximized, Rect{90, 90, 490, 390}}));
     EXPECT_TRUE(WaitUntil([&] {
-        Settle(hwnd);
+        WaitUntilHandled(hwnd);
         return ::IsZoomed(hwnd) != FALSE;
     }));
     EXPECT_EQ(states.Read(handle)->state, ShowState::Maximized);

@@ -32,7 +32,7 @@ using testing_support::IsAt;
 using testing_support::SelectRows;
 
 RECT RectOf(HWND hwnd) {
-    testing_support::Settle(hwnd);
+    testing_support::WaitUntilHandled(hwnd);
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return r;
@@ -411,7 +411,7 @@ TEST(ClientArea, GivesAFixtureItsExactClientAreaAt144DpiToo) {
             desktop, current, settings,
             {{inventory::ToHandle(fixture.window()), win32::U16(options.title), u""}},
             placement::ToText(50, 60, c.width, c.height), [] {});
-        testing_support::Settle(fixture.window());
+        testing_support::WaitUntilHandled(fixture.window());
         const SIZE client = ClientSizeFromOutside(fixture.window());
         EXPECT_EQ(client.cx, c.width);
         EXPECT_EQ(client.cy, c.height);
