@@ -27,27 +27,19 @@ switches() {
 
 # run NAME SETTINGS: measures one configuration.
 run() {
-    local name=$1 settings=$2 dir pid="" i
+    local name=$1 settings=$2 dir pid
     dir=$(mktemp -d "$BUILD/idle-XXXXXX")
     cp "$exe" "$dir/panewright.exe"
     printf '%b' "$settings" >"$dir/settings.ini"
+    # The subshell becomes wine, and wine becomes panewright.exe: one process id throughout.
     (cd "$dir" && exec wine ./panewright.exe >/dev/null 2>&1) &
-    local launcher=$!
-    # Our process: the one whose command line names the copy in this folder.
-    for ((i = 0; i < 100; i++)); do
-        [ -z "$pid" ] || break
-        sleep 0.1
-        pid=$(grep -l -a "panewright.exe" /proc/[0-9]*/cmdline 2>/dev/null | while read -r f; do
-            p=${f#/proc/}; p=${p%/cmdline}
-            [ "$(readlink "/proc/$p/cwd" 2>/dev/null)" = "$dir" ] && echo "$p" && break
-        done || true)
-    done
-    [ -n "$pid" ] || { echo "$name: panewright.exe did not start" >&2; return 1; }
-    sleep "$settle"
+    pid=$!
+    sleep "$settle" # the start's own work is not idle
+    kill -0 "$pid" 2>/dev/null || { echo "$name: panewright.exe is not running" >&2; return 1; }
     local samples=$((seconds * 10)) i total=0 bursts=0 rising=0 last now
     last=$(switches "$pid" | awk '{ n += $2 } END { print n + 0 }')
     for ((i = 0; i < samples; i++)); do
-        sleep 0.1
+        sleep 0.1 # the sampling period
         now=$(switches "$pid" | awk '{ n += $2 } END { print n + 0 }')
         if ((now > last)); then
             ((rising)) || bursts=$((bursts + 1))
@@ -62,7 +54,7 @@ run() {
         printf "%-32s %6.1f wake-ups/min, %7.1f context switches/min, %d s\n",
                name, b * 60 / s, t * 60 / s, s }'
     kill "$pid" 2>/dev/null || true
-    wait "$launcher" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     rm -rf "$dir"
 }
 
