@@ -308,6 +308,11 @@ private:
                     // The program never compresses what it sends, and inflating is how a small
                     // body becomes a large one.
                     refusal = ErrorReply(415);
+                } else if (head.find(http::field::transfer_encoding) != head.end() &&
+                           !parser.chunked()) {
+                    // Without chunked as the last coding the body has no end the server could
+                    // find, and whatever it holds would be read as the next request.
+                    refusal = ErrorReply(400);
                 } else if (parser.content_length().value_or(0) > kMaxBodyBytes) {
                     refusal = ErrorReply(413);
                 } else {
@@ -360,6 +365,10 @@ private:
                                    served + 1 < kMaxRequestsPerConnection;
             response.keep_alive(keepAlive);
             response.prepare_payload();
+            // A HEAD answer says how long the body would be and sends none: a client on a kept
+            // connection reads the next answer right after the head.
+            if (request.method() == http::verb::head)
+                response.body().clear();
             const std::size_t bytes = response.body().size();
             Lowest(stream).expires_after(Deadline());
             co_await http::async_write(stream, response, token);

@@ -173,14 +173,16 @@ std::string FreshDatabase(const std::string& name) {
 // goes to a file.
 class ServiceProcess {
 public:
-    explicit ServiceProcess(const std::string& name)
+    // settings: more configuration lines, each ending in a line break.
+    explicit ServiceProcess(const std::string& name, const std::string& settings = "")
         : database_(FreshDatabase(name)), log_(TempPath(name + ".log")) {
         const std::string portsFile = TempPath(name + "-ports.txt");
         const std::string configFile = TempPath(name + ".conf");
         std::remove(portsFile.c_str());
         std::ofstream(configFile) << "version = 3.4\nbind = 127.0.0.1\nhttp_port = -1\n"
                                      "https_port = 0\ndatabase = "
-                                  << database_ << "\nports_file = " << portsFile << "\n";
+                                  << database_ << "\nports_file = " << portsFile << "\n"
+                                  << settings;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -462,6 +464,63 @@ TEST(ReferenceService, RefusesACompressedBodyWithoutInflatingIt) {
                 bomb.size(), growthKiB);
     EXPECT_LT(growthKiB, 50 * 1024);
     EXPECT_EQ(CountRows(service.database()), 0);
+}
+
+// A body whose framing the service cannot read must not be read as the next request: here the
+// "body" is a whole feedback post, which would be stored.
+TEST(ReferenceService, RefusesATransferEncodingThatDoesNotEndInChunked) {
+    const std::string database = FreshDatabase("refservice-te");
+    const int port = StartService("refservice-te", database);
+    ASSERT_NE(port, 0);
+    const std::string hidden =
+        "POST /php/feedback.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 30\r\n\r\n"
+        "cmd=feedback&feedback=smuggled";
+    for (const char* encoding : {"xchunked", "chunked, identity", "gzip", "chunkedx"}) {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.connected());
+        const std::string answer = connection.Exchange(
+            "POST /php/feedback.php HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: " +
+                std::string(encoding) + "\r\n\r\n" + hidden,
+            milliseconds(10000));
+        EXPECT_EQ(StatusOf(answer), 400) << encoding << ": " << answer.substr(0, 200);
+        EXPECT_EQ(BodyOf(answer), "Bad request\r\n") << encoding;
+        EXPECT_TRUE(connection.closed()) << encoding;
+    }
+    // The same post, framed as the service reads it, is stored: the refusals were not a store
+    // that fails.
+    RawConnection framed(port);
+    ASSERT_TRUE(framed.connected());
+    EXPECT_EQ(StatusOf(framed.Exchange(
+                  "POST /php/feedback.php HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: "
+                  "chunked\r\nConnection: close\r\n\r\n1e\r\ncmd=feedback&feedback=smuggled"
+                  "\r\n0\r\n\r\n",
+                  milliseconds(10000))),
+              200);
+    EXPECT_EQ(CountRows(database), 1);
+}
+
+// A HEAD answer has a head only; a body after it would be read as the start of the next answer
+// on a kept-open connection.
+TEST(ReferenceService, AnswersHeadWithoutABody) {
+    const int port = StartService("refservice-head", ":memory:");
+    ASSERT_NE(port, 0);
+    struct Case {
+        const char* path;
+        int status;
+    };
+    for (const Case& c :
+         {Case{"/php/check2.php", 405}, Case{"/php/feedback.php", 405}, Case{"/nowhere", 404}}) {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.connected());
+        const std::string answer =
+            connection.Exchange("HEAD " + std::string(c.path) + " HTTP/1.1\r\nHost: x\r\n\r\n" +
+                                    Post("/php/check2.php", "cmd=check&version=3.3"),
+                                milliseconds(10000));
+        EXPECT_EQ(StatusOf(answer), c.status) << c.path << ": " << answer.substr(0, 300);
+        const std::string next = BodyOf(answer);
+        EXPECT_EQ(StatusOf(next), 200) << c.path << ": " << answer.substr(0, 300);
+    }
 }
 
 TEST(ReferenceService, RefusesAHeadOfAHundredThousandLines) {
