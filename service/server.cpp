@@ -39,10 +39,25 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 constexpr std::size_t kFirstRead = 4096;
+// The head and body limits bound what the parser keeps, but a chunk-size line with its
+// extensions, or a trailer, stays in the read buffer until it ends: the buffer's own bound turns
+// one that never ends into an overflow, which is refused like any unreadable request.
+constexpr std::size_t kMaxBufferedBytes = kMaxHeadBytes + kMaxBodyBytes + 4096;
 constexpr auto kLinger = std::chrono::milliseconds(1000);
 constexpr std::size_t kMaxLingerBytes = 1024 * 1024;
 // File descriptors kept for the listeners, the database and the standard streams.
 constexpr rlim_t kSpareDescriptors = 64;
+
+// Writes what an exception that ended some work said; never throws itself.
+void LogFailure(const char* what, std::exception_ptr error) noexcept {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", what, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: unknown error\n", what);
+    }
+}
 
 // One thread writes every feedback, so that a database waiting for a lock holds no listener
 // thread. Whatever is queued when it is free goes in one transaction: one sync for many.
@@ -96,8 +111,13 @@ private:
                 std::cerr << "feedback not stored: " << e.what() << std::endl;
                 stored = false;
             }
-            for (const auto& job : batch)
-                job->Finish(stored);
+            for (const auto& job : batch) {
+                try {
+                    job->Finish(stored);
+                } catch (...) {
+                    LogFailure("feedback answer lost", std::current_exception());
+                }
+            }
         }
     }
 
@@ -228,24 +248,34 @@ public:
                 co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
                 continue;
             }
-            if (connections_.fetch_add(1) >= maxConnections_) {
-                connections_.fetch_sub(1);
-                socket.close(ec);
-                continue;
+            // Whatever one connection's start throws (out of memory, most likely) ends that
+            // connection only, never the listener.
+            try {
+                Admit(std::move(socket), tls);
+            } catch (...) {
+                LogFailure("connection not served", std::current_exception());
             }
+        }
+    }
+
+private:
+    // Serves the connection in a slot of its own, or closes it at once when none is free.
+    void Admit(tcp::socket socket, ssl::context* tls) {
+        beast::error_code ec;
+        if (connections_.fetch_add(1) >= maxConnections_) {
+            connections_.fetch_sub(1);
+            socket.close(ec);
+            return;
+        }
+        auto finished = [this](std::exception_ptr error) {
+            connections_.fetch_sub(1);
+            if (error)
+                LogFailure("connection failed", error);
+        };
+        try {
             const auto remote = socket.remote_endpoint(ec);
             std::string client = ec ? std::string("-") : remote.address().to_string();
             auto strand = socket.get_executor();
-            auto finished = [this](std::exception_ptr error) {
-                connections_.fetch_sub(1);
-                if (!error)
-                    return;
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::exception& e) {
-                    std::cerr << "connection failed: " << e.what() << std::endl;
-                }
-            };
             if (tls)
                 asio::co_spawn(
                     strand,
@@ -255,10 +285,12 @@ public:
                 asio::co_spawn(strand,
                                Serve(beast::tcp_stream(std::move(socket)), std::move(client)),
                                finished);
+        } catch (...) {
+            connections_.fetch_sub(1);
+            throw;
         }
     }
 
-private:
     template <class Stream> static beast::tcp_stream& Lowest(Stream& stream) {
         return beast::get_lowest_layer(stream);
     }
@@ -271,7 +303,7 @@ private:
         constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
         beast::error_code ec;
         auto token = asio::redirect_error(asio::use_awaitable, ec);
-        beast::flat_buffer buffer;
+        beast::flat_buffer buffer(kMaxBufferedBytes);
         if constexpr (kTls) {
             // The handshake counts into the first request's time.
             Lowest(stream).expires_after(Deadline());
@@ -344,10 +376,16 @@ private:
             }
             const auto& request = parser.get();
             Reply reply;
-            if (refusal)
+            if (refusal) {
                 reply = std::move(*refusal);
-            else
-                reply = co_await Respond(request);
+            } else {
+                try {
+                    reply = co_await Respond(request);
+                } catch (...) {
+                    LogFailure("request failed", std::current_exception());
+                    reply = ErrorReply(500);
+                }
+            }
             http::response<http::string_body> response{static_cast<http::status>(reply.status),
                                                        request.version()};
             response.set(http::field::content_type, "text/plain; charset=utf-8");
@@ -566,11 +604,23 @@ int Run(const Config& config) {
         asio::co_spawn(io, server.Listen(plain, nullptr), report);
     if (httpsPort != 0)
         asio::co_spawn(io, server.Listen(secure, tls.get()), report);
+    // A handler that throws ends only its own work: run() is entered again, and the service
+    // keeps every other connection and its listeners.
+    auto serve = [&io] {
+        for (;;) {
+            try {
+                io.run();
+                return;
+            } catch (...) {
+                LogFailure("a handler failed", std::current_exception());
+            }
+        }
+    };
     const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < threads; ++i)
-        pool.emplace_back([&io] { io.run(); });
-    io.run();
+        pool.emplace_back(serve);
+    serve();
     for (auto& thread : pool)
         thread.join();
     return 0;

@@ -354,7 +354,13 @@ Fields FeedbackStore::Last() {
                            -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(impl_->db));
     Fields fields;
-    if (sqlite3_step(statement) == SQLITE_ROW) {
+    const int step = sqlite3_step(statement);
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        const std::string message = sqlite3_errmsg(impl_->db);
+        sqlite3_finalize(statement);
+        throw std::runtime_error(message);
+    }
+    if (step == SQLITE_ROW) {
         static constexpr const char* kNames[] = {"fields", "appname", "version", "feedback",
                                                  "email"};
         for (int i = 0; i < 5; ++i) {

@@ -523,6 +523,72 @@ TEST(ReferenceService, AnswersHeadWithoutABody) {
     }
 }
 
+// A chunk-size line or a trailer is part of no limit of its own: what bounds it is the most one
+// request may hold, after which the service refuses it, with its memory bounded, and goes on.
+TEST(ReferenceService, RefusesAChunkLineOrTrailerThatNeverEnds) {
+    ServiceProcess service("refservice-endless");
+    ASSERT_NE(service.port(), 0);
+    const long before = service.PeakKiB();
+    ASSERT_GT(before, 0);
+    constexpr std::size_t kSent = std::size_t{128} << 20;
+    const std::string head = "POST /php/feedback.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string opening;
+    };
+    const Case cases[] = {
+        {"chunk extension", head + "1;a="},
+        {"chunk size", head + "0000"},
+        {"trailer field", head + "1\r\na\r\n0\r\nX-Trailer: "},
+    };
+    for (const Case& c : cases) {
+        std::string request = c.opening;
+        request.resize(kSent, c.opening.back() == '0' ? '0' : 'a');
+        RawConnection connection(service.port());
+        ASSERT_TRUE(connection.connected());
+        const std::string answer = connection.Exchange(request, milliseconds(30000));
+        EXPECT_EQ(StatusOf(answer), 400) << c.name << ": " << answer.substr(0, 200);
+        EXPECT_TRUE(connection.closed()) << c.name;
+    }
+    const long growthKiB = service.PeakKiB() - before;
+    std::printf("[ measured ] peak memory growth under chunk lines and trailers of up to %zu MiB:"
+                " %ld KiB\n",
+                kSent >> 20, growthKiB);
+    EXPECT_LT(growthKiB, 24 * 1024);
+    RawConnection check(service.port());
+    ASSERT_TRUE(check.connected());
+    EXPECT_EQ(StatusOf(check.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"),
+                                      milliseconds(10000))),
+              200);
+    EXPECT_EQ(CountRows(service.database()), 0);
+}
+
+// A request whose handling fails gets 500, and the failure stays with that request.
+TEST(ReferenceService, AnswersAFailingRequestWith500AndGoesOn) {
+    const std::string database = FreshDatabase("refservice-throws");
+    const int port = StartService("refservice-throws", database);
+    ASSERT_NE(port, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    // Reading back from a table that is gone throws inside the handler.
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE feedback", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    for (int i = 0; i < 3; ++i) {
+        RawConnection failing(port);
+        ASSERT_TRUE(failing.connected());
+        const std::string answer =
+            failing.Exchange(Post("/test/last-feedback", ""), milliseconds(10000));
+        EXPECT_EQ(StatusOf(answer), 500) << answer.substr(0, 200);
+        EXPECT_EQ(BodyOf(answer), "Internal error\r\n");
+        RawConnection check(port);
+        ASSERT_TRUE(check.connected());
+        EXPECT_EQ(StatusOf(check.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"),
+                                          milliseconds(10000))),
+                  200);
+    }
+}
+
 TEST(ReferenceService, RefusesAHeadOfAHundredThousandLines) {
     const int port = StartService("refservice-lines", ":memory:");
     ASSERT_NE(port, 0);
@@ -896,7 +962,7 @@ TEST(ReferenceService, UnitIsConfinedAndVerifies) {
     std::string unit = text.str();
     for (const char* line : {"\nDynamicUser=yes\n", "\nProtectSystem=strict\n",
                              "\nStateDirectory=panewright-service\n", "\nRestart=on-failure\n",
-                             "\nExecStart=/usr/local/bin/panewright-service "})
+                             "\nMemoryMax=", "\nExecStart=/usr/local/bin/panewright-service "})
         EXPECT_NE(unit.find(line), std::string::npos) << line;
     if (system("command -v systemd-analyze >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "systemd-analyze is not installed, so the unit is not verified";
