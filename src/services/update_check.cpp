@@ -177,7 +177,7 @@ bool IsWebAddress(std::u16string_view text) {
 std::u16string NoticeLinkAddress(std::u16string_view downloadUrl, std::u16string_view webSite) {
     if (IsWebAddress(downloadUrl))
         return std::u16string(downloadUrl);
-    return u"http://" + std::u16string(webSite);
+    return u"https://" + std::u16string(webSite);
 }
 
 bool NoticeCountdownTick(std::int64_t& countdown) {

@@ -105,7 +105,7 @@ inline std::u16string_view ShowUpdateText(bool checked) {
 bool IsWebAddress(std::u16string_view text);
 
 // What a click on the notice opens: the download address when it is a web address, else the
-// maker's home page.
+// maker's home page over https.
 std::u16string NoticeLinkAddress(std::u16string_view downloadUrl, std::u16string_view webSite);
 
 // One tick of the notice's close timer; true when the notice is to close now.

@@ -356,16 +356,16 @@ TEST(NoticeLinkAddress, OpensOnlyWebAddresses) {
     } cases[] = {
         {u"https://www.panewright.example/get", u"https://www.panewright.example/get"},
         {u"HTTP://mirror.example/p.zip", u"HTTP://mirror.example/p.zip"},
-        {u"", u"http://www.panewright.example"},
-        {u"C:\\Windows\\System32\\calc.exe", u"http://www.panewright.example"},
-        {u"file:///C:/Windows/System32/calc.exe", u"http://www.panewright.example"},
-        {u"\\\\host\\share\\setup.exe", u"http://www.panewright.example"},
-        {u"https://", u"http://www.panewright.example"},
-        {u"https:///path", u"http://www.panewright.example"},
-        {u"https://a b", u"http://www.panewright.example"},
-        {u"https://a\"b", u"http://www.panewright.example"},
-        {u" https://a", u"http://www.panewright.example"},
-        {u"ms-settings:windowsupdate", u"http://www.panewright.example"},
+        {u"", u"https://www.panewright.example"},
+        {u"C:\\Windows\\System32\\calc.exe", u"https://www.panewright.example"},
+        {u"file:///C:/Windows/System32/calc.exe", u"https://www.panewright.example"},
+        {u"\\\\host\\share\\setup.exe", u"https://www.panewright.example"},
+        {u"https://", u"https://www.panewright.example"},
+        {u"https:///path", u"https://www.panewright.example"},
+        {u"https://a b", u"https://www.panewright.example"},
+        {u"https://a\"b", u"https://www.panewright.example"},
+        {u" https://a", u"https://www.panewright.example"},
+        {u"ms-settings:windowsupdate", u"https://www.panewright.example"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NoticeLinkAddress(c.downloadUrl, u"www.panewright.example"), c.expected)

@@ -115,8 +115,8 @@ TEST(TNewVer, TheLinkOpensOnlyWebAddresses) {
         std::wstring expected;
     } cases[] = {
         {u"https://www.panewright.example/get", L"https://www.panewright.example/get"},
-        {u"", L"http://www.panewright.example"},
-        {u"C:\\Windows\\System32\\calc.exe", L"http://www.panewright.example"},
+        {u"", L"https://www.panewright.example"},
+        {u"C:\\Windows\\System32\\calc.exe", L"https://www.panewright.example"},
     };
     for (const auto& c : cases) {
         OpenedNotice n(c.downloadUrl);
