@@ -39,15 +39,6 @@ std::optional<CommandKind> CommandOf(std::u16string_view word) {
     return std::nullopt;
 }
 
-std::u16string Quoted(std::u16string_view text) {
-    std::u16string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += u'"';
-    quoted += text;
-    quoted += u'"';
-    return quoted;
-}
-
 // Walks the arguments after the command word.
 class Parser {
 public:
@@ -202,6 +193,15 @@ private:
 
 } // namespace
 
+std::u16string Quoted(std::u16string_view text) {
+    std::u16string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += u'"';
+    quoted += text;
+    quoted += u'"';
+    return quoted;
+}
+
 bool NamesCommand(const std::vector<std::u16string>& arguments) {
     return !arguments.empty() && CommandOf(arguments.front()).has_value();
 }
@@ -248,7 +248,7 @@ std::u16string UsageText() {
   panewright --help | --version
 
 Options left out take their value from settings.ini, which is never written.
-Exit codes: 0 done, 1 nothing matched, 2 bad arguments or file.
+Exit codes: 0 done, 1 nothing matched, 2 bad arguments or file, 3 placed but not as asked.
 )";
 }
 

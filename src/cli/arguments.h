@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -51,6 +52,9 @@ bool NamesCommand(const std::vector<std::u16string>& arguments);
 // values are taken as they stand (a title may hold spaces, commas, quotes or begin with '-').
 // An option's value follows it as the next argument or after '='.
 ParseResult ParseArguments(const std::vector<std::u16string>& arguments);
+
+// The text in double quotes, as the messages name a value the user gave.
+std::u16string Quoted(std::u16string_view text);
 
 // What --help prints.
 std::u16string UsageText();

@@ -9,6 +9,9 @@ namespace cli {
 
 namespace {
 
+// How often a window that has not yet taken its placement is read again.
+constexpr int kReadBackStepMs = 50;
+
 void WriteLine(Output& output, std::u16string_view text) {
     output.Write(core::EncodeUtf8(text));
     output.Write("\r\n");
@@ -44,17 +47,70 @@ int List(const Arguments& arguments, CommandContext& context) {
     return kExitDone;
 }
 
-int Apply(const Arguments& arguments, CommandContext& context) {
-    std::vector<inventory::ListedWindow> targets;
-    for (inventory::ListedWindow& w : context.windows.List()) {
-        if (arguments.title && w.title != *arguments.title)
-            continue;
-        if (arguments.exe && !layout::SameExecutable(w.exePath, *arguments.exe))
-            continue;
-        targets.push_back(std::move(w));
+bool Matches(const Arguments& arguments, const inventory::ListedWindow& w, bool ignoringCase) {
+    if (arguments.title && !(ignoringCase ? core::EqualsIgnoringCase(w.title, *arguments.title)
+                                          : w.title == *arguments.title))
+        return false;
+    return !arguments.exe || layout::SameExecutable(w.exePath, *arguments.exe);
+}
+
+// No window bears the title exactly. Layouts and rules ignore letter case, so a user may well
+// have typed the title in another case: name the windows it would have found.
+void ReportNoMatch(const Arguments& arguments, const std::vector<inventory::ListedWindow>& all,
+                   Output& err) {
+    std::vector<std::u16string> near;
+    if (arguments.title)
+        for (const inventory::ListedWindow& w : all)
+            if (Matches(arguments, w, true))
+                near.push_back(w.title);
+    if (near.empty()) {
+        WriteLine(err, u"panewright: no window matched");
+        return;
     }
+    WriteLine(err, u"panewright: no window is titled exactly " + Quoted(*arguments.title) +
+                       u" (letter case counts); these differ only in letter case:");
+    for (const std::u16string& title : near)
+        WriteLine(err, u"  " + Quoted(title));
+    WriteLine(err, u"panewright: \"panewright list\" shows every window's exact title");
+}
+
+std::optional<Placement> Measure(CommandContext& context, inventory::WindowGeometry& current,
+                                 const inventory::ListedWindow& w, bool client) {
+    if (!inventory::PozisyonHesaplaV2(context.desktop, current, w.handle, w.title))
+        return std::nullopt;
+    Placement placement{current.Left, current.Top, current.Width, current.Height};
+    if (client) {
+        const auto size = context.desktop.GetClientSize(w.handle);
+        if (!size)
+            return std::nullopt;
+        placement.width = size->width;
+        placement.height = size->height;
+    }
+    return placement;
+}
+
+// What the window took: another program's window may take a placement a moment after it was
+// asked, so a geometry other than the one asked is read again until the settle time is over.
+std::optional<Placement> ReadBack(CommandContext& context, inventory::WindowGeometry& current,
+                                  const inventory::ListedWindow& w, bool client,
+                                  const Placement& asked) {
+    const std::int64_t deadline = context.nowMs() + placement::kSettleMs;
+    for (;;) {
+        const std::optional<Placement> got = Measure(context, current, w, client);
+        if (!got || *got == asked || context.nowMs() >= deadline ||
+            !context.desktop.Wait(kReadBackStepMs))
+            return got;
+    }
+}
+
+int Apply(const Arguments& arguments, CommandContext& context) {
+    const std::vector<inventory::ListedWindow> all = context.windows.List();
+    std::vector<inventory::ListedWindow> targets;
+    for (const inventory::ListedWindow& w : all)
+        if (Matches(arguments, w, false))
+            targets.push_back(w);
     if (targets.empty()) {
-        WriteLine(context.err, u"panewright: no window matched");
+        ReportNoMatch(arguments, all, context.err);
         return kExitNothingMatched;
     }
     placement::ApplySettings settings = SettingsFor(arguments, context.defaults.apply);
@@ -63,6 +119,7 @@ int Apply(const Arguments& arguments, CommandContext& context) {
     settings.clientArea = arguments.client;
     inventory::WindowGeometry current;
     int placed = 0;
+    bool allAsAsked = true;
     for (const inventory::ListedWindow& w : targets) {
         if (context.windows.source().RefusesPlacement(w.handle)) {
             WriteLine(context.err,
@@ -80,25 +137,31 @@ int Apply(const Arguments& arguments, CommandContext& context) {
         }
         // Measuring and placing fall back to a lookup by title when the handle is gone, which
         // could reach another program's window of that title: a closed window is not placed.
-        if (!context.desktop.IsWindow(w.handle) ||
-            !inventory::PozisyonHesaplaV2(context.desktop, current, w.handle, w.title)) {
+        const std::optional<Placement> own = context.desktop.IsWindow(w.handle)
+                                                 ? Measure(context, current, w, arguments.client)
+                                                 : std::nullopt;
+        if (!own) {
             WriteLine(context.err, u"closed before it was placed: " + w.title);
             continue;
         }
-        // With --client a size left out is the client area's own.
-        inventory::Size own{current.Width, current.Height};
-        if (arguments.client)
-            if (const auto client = context.desktop.GetClientSize(w.handle))
-                own = *client;
-        const placement::GeometryText geometry = placement::ToText(
-            arguments.left.value_or(current.Left), arguments.top.value_or(current.Top),
-            arguments.width.value_or(own.width), arguments.height.value_or(own.height));
-        placement::ApplyDimensions(context.desktop, current, settings, {{w.handle, w.title, u""}},
-                                   geometry, [] {});
-        WriteLine(context.out, u"placed: " + w.title);
+        const Placement asked{arguments.left.value_or(own->left), arguments.top.value_or(own->top),
+                              arguments.width.value_or(own->width),
+                              arguments.height.value_or(own->height)};
+        placement::ApplyDimensions(
+            context.desktop, current, settings, {{w.handle, w.title, u""}},
+            placement::ToText(asked.left, asked.top, asked.width, asked.height), [] {});
         ++placed;
+        const std::optional<Placement> got = ReadBack(context, current, w, arguments.client, asked);
+        if (got && *got != asked) {
+            allAsAsked = false;
+            WriteLine(context.out, NotAsAskedLine(w.title, asked, *got));
+        } else {
+            WriteLine(context.out, u"placed: " + w.title);
+        }
     }
-    return placed > 0 ? kExitDone : kExitNothingMatched;
+    if (placed == 0)
+        return kExitNothingMatched;
+    return allAsAsked ? kExitDone : kExitNotAsAsked;
 }
 
 int Load(const Arguments& arguments, CommandContext& context) {
@@ -130,7 +193,8 @@ const profiles::KeeperPorts& ProfilePorts(const CommandContext& context) {
     return *context.profiles;
 }
 
-// "now\t<key>\t<n> windows\t<name>" for the configuration now, then one line per saved one.
+// "now\t<key>\t<n> windows\t<name>" for the configuration now, then one line per other saved
+// one: each configuration once.
 int Monitors(CommandContext& context) {
     const profiles::KeeperPorts& ports = ProfilePorts(context);
     const profiles::Configuration now = profiles::MakeConfiguration(ports.monitors.Monitors());
@@ -144,6 +208,8 @@ int Monitors(CommandContext& context) {
                                (saved ? windows(saved->windows.size()) : u"not kept") + u"\t" +
                                profiles::ConfigurationName(now));
     for (const std::u16string& other : ports.store.Keys()) {
+        if (other == key)
+            continue; // the line "now" names it already
         const auto bytes = ports.store.Read(other);
         const auto snapshot = bytes ? profiles::DecodeSnapshot(*bytes) : std::nullopt;
         WriteLine(context.out,
@@ -187,6 +253,29 @@ int Save(const Arguments& arguments, CommandContext& context) {
 }
 
 } // namespace
+
+std::u16string NotAsAskedLine(std::u16string_view title, const Placement& asked,
+                              const Placement& got) {
+    auto geometry = [](const Placement& p) {
+        return core::IntToText(p.left) + u", " + core::IntToText(p.top) + u", " +
+               core::IntToText(p.width) + u" x " + core::IntToText(p.height);
+    };
+    auto beyond = [](std::int32_t value) {
+        return value > kLargestWindowSide || value < -kLargestWindowSide;
+    };
+    // Only a value the system cannot give is blamed on it; anything else the window decided
+    // (its own minimum or maximum size without --forcibly) or the system for reasons of its own.
+    const bool systemLimit = (asked.width != got.width && beyond(asked.width)) ||
+                             (asked.height != got.height && beyond(asked.height)) ||
+                             (asked.left != got.left && beyond(asked.left)) ||
+                             (asked.top != got.top && beyond(asked.top));
+    std::u16string line = u"placed, but not as asked: " + std::u16string(title) + u" is at " +
+                          geometry(got) + u", not " + geometry(asked);
+    line += systemLimit
+                ? u" (the system's limit is " + core::IntToText(kLargestWindowSide) + u" pixels)"
+                : std::u16string(u" (the window or the system would not take it)");
+    return line;
+}
 
 std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop,
                                            inventory::ListedWindows& windows) {
@@ -242,9 +331,10 @@ int RunCommand(const Arguments& arguments, CommandContext& context) {
 int RunCommandLine(const std::vector<std::u16string>& arguments, CommandContext& context) {
     const ParseResult parsed = ParseArguments(arguments);
     if (!parsed.error.empty() || parsed.arguments.command == CommandKind::Window) {
+        // The whole usage would bury the one line that says what is wrong.
         WriteLine(context.err,
                   u"panewright: " + (parsed.error.empty() ? u"no command" : parsed.error));
-        WriteUsage(context.err);
+        WriteLine(context.err, u"panewright: \"panewright --help\" shows the usage");
         return kExitBadArguments;
     }
     return RunCommand(parsed.arguments, context);

@@ -21,6 +21,23 @@ namespace cli {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNothingMatched = 1;
 inline constexpr int kExitBadArguments = 2; // also a file that cannot be read or written
+// Every window was placed, but at least one is not where or as large as asked: the system or
+// the window gave it another geometry, which the report line says.
+inline constexpr int kExitNotAsAsked = 3;
+
+// The largest width or height the system gives a window; a larger one is cut to this.
+inline constexpr std::int32_t kLargestWindowSide = 32767;
+
+// Where a window is or was asked to be: as the fields show it (the visible frame's size, or
+// the client area's with --client).
+struct Placement {
+    std::int32_t left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+// The report line of a window that took another geometry than the one asked.
+std::u16string NotAsAskedLine(std::u16string_view title, const Placement& asked,
+                              const Placement& got);
 
 // A failure with the line the user is shown (a file's name and the system's reason).
 class CommandError : public std::runtime_error {
@@ -72,7 +89,8 @@ std::vector<layout::LayoutRecord> ListRows(inventory::Desktop& desktop,
 // Runs parsed arguments; returns the exit code.
 int RunCommand(const Arguments& arguments, CommandContext& context);
 
-// Parses and runs; bad arguments get one line and the usage on `err`, and exit code 2.
+// Parses and runs; bad arguments get one line and where to read the usage on `err`, and exit
+// code 2.
 int RunCommandLine(const std::vector<std::u16string>& arguments, CommandContext& context);
 
 } // namespace cli

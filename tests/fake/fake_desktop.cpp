@@ -219,6 +219,10 @@ bool FakeDesktop::SetWindowPos(WindowHandle window, int left, int top, int width
         width = std::max(width, w.minWidth);
         height = std::max(height, w.minHeight);
     }
+    if (largestSide > 0) {
+        width = std::min(width, largestSide);
+        height = std::min(height, largestSide);
+    }
     if (options.noMove) {
         left = w.rect.left;
         top = w.rect.top;

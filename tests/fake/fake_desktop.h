@@ -77,6 +77,7 @@ public:
     // any other event themselves.
     inventory::WindowEventHub events;
     std::optional<Rect> workArea; // of the one monitor; none: it cannot be told
+    int largestSide = 0;          // a placement's width and height are cut to it; 0: no limit
 
     WindowHandle Add(std::u16string title, Rect rect, Borders borders = {});
     FakeWindow& Get(WindowHandle window) { return windows_.at(window); }

@@ -274,6 +274,116 @@ TEST_F(CommandFixture, ApplyToAMissingWindowExitsWithOne) {
     EXPECT_EQ(err.text, "panewright: no window matched\r\n");
 }
 
+// The title counts letter case, but a title typed in another case names the windows it would
+// have found, and where to read exact titles.
+TEST_F(CommandFixture, ApplyNamesTheWindowsThatDifferOnlyInLetterCase) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> select;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"two in other cases", Args({u"--title", u"untitled - notepad"}),
+         "panewright: no window is titled exactly \"untitled - notepad\" (letter case counts); "
+         "these differ only in letter case:\r\n"
+         "  \"Untitled - Notepad\"\r\n"
+         "  \"UNTITLED - NOTEPAD\"\r\n"
+         "panewright: \"panewright list\" shows every window's exact title\r\n"},
+        {"the executable still counts",
+         Args({u"--title", u"untitled - notepad", u"--exe", u"other.exe"}),
+         "panewright: no window is titled exactly \"untitled - notepad\" (letter case counts); "
+         "these differ only in letter case:\r\n"
+         "  \"UNTITLED - NOTEPAD\"\r\n"
+         "panewright: \"panewright list\" shows every window's exact title\r\n"},
+        {"none in any case", Args({u"--title", u"untitled"}), "panewright: no window matched\r\n"},
+        {"by executable alone", Args({u"--exe", u"absent.exe"}),
+         "panewright: no window matched\r\n"},
+    };
+    Add(u"Untitled - Notepad", u"C:\\Windows\\notepad.exe", {0, 0, 100, 100});
+    Add(u"UNTITLED - NOTEPAD", u"C:\\other.exe", {0, 0, 100, 100});
+    Add(u"Untitled - Paint", u"C:\\Windows\\paint.exe", {0, 0, 100, 100});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        err.text.clear();
+        std::vector<std::u16string> arguments = Args({u"apply", u"--left", u"30"});
+        arguments.insert(arguments.end(), c.select.begin(), c.select.end());
+        EXPECT_EQ(cli::RunCommandLine(arguments, context), cli::kExitNothingMatched);
+        EXPECT_EQ(err.text, c.err);
+        EXPECT_TRUE(desktop.placements().empty()) << "a window of another case was placed";
+        EXPECT_TRUE(out.text.empty());
+    }
+}
+
+// What the window took is read back: a geometry the system cut or the window refused is said,
+// with its own exit code, never reported as placed as asked.
+TEST_F(CommandFixture, ApplyReportsAGeometryOtherThanAsked) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> arguments;
+        int exitCode;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"as asked", Args({u"--width", u"500", u"--height", u"1000"}), cli::kExitDone,
+         "placed: W\r\n"},
+        {"beyond the system's limit", Args({u"--width", u"50000", u"--height", u"1000"}),
+         cli::kExitNotAsAsked,
+         "placed, but not as asked: W is at 0, 0, 32767 x 1000, not 0, 0, 50000 x 1000 (the "
+         "system's limit is 32767 pixels)\r\n"},
+        {"below the window's minimum", Args({u"--width", u"100", u"--not-forcibly"}),
+         cli::kExitNotAsAsked,
+         "placed, but not as asked: W is at 0, 0, 200 x 100, not 0, 0, 100 x 100 (the window or "
+         "the system would not take it)\r\n"},
+        {"below the minimum, forcibly", Args({u"--width", u"100", u"--forcibly"}), cli::kExitDone,
+         "placed: W\r\n"},
+    };
+    desktop.largestSide = cli::kLargestWindowSide;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.text.clear();
+        const auto w = Add(u"W", u"C:\\w.exe", {0, 0, 100, 100});
+        desktop.Get(w).minWidth = 200;
+        std::vector<std::u16string> arguments = Args({u"apply", u"--title", u"W"});
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(cli::RunCommandLine(arguments, context), c.exitCode);
+        EXPECT_EQ(out.text, c.out);
+        desktop.Close(w);
+    }
+}
+
+TEST_F(CommandFixture, ApplyExitsNotAsAskedWhenAnyWindowIsNot) {
+    desktop.largestSide = cli::kLargestWindowSide;
+    Add(u"Wide", u"C:\\a.exe", {0, 0, 100, 100});
+    const auto narrow = Add(u"Wide", u"C:\\a.exe", {0, 0, 100, 100});
+    desktop.Get(narrow).minWidth = 40000; // its own minimum is beyond the system's limit
+    EXPECT_EQ(Run({u"apply", u"--title", u"Wide", u"--width", u"30000", u"--not-forcibly"}),
+              cli::kExitNotAsAsked);
+    EXPECT_EQ(out.text, "placed: Wide\r\n"
+                        "placed, but not as asked: Wide is at 0, 0, 32767 x 100, not 0, 0, 30000 x "
+                        "100 (the window or the system would not take it)\r\n");
+}
+
+TEST(NotAsAskedLine, BlamesTheSystemOnlyForAValueItCannotGive) {
+    using cli::Placement;
+    const struct {
+        Placement asked, got;
+        bool systemLimit;
+    } cases[] = {
+        {{0, 0, 50000, 10}, {0, 0, 32767, 10}, true},
+        {{0, 0, 10, 32768}, {0, 0, 10, 32767}, true},
+        {{0, 0, 32767, 10}, {0, 0, 32000, 10}, false}, // within the limit: the window decided
+        {{-40000, 0, 10, 10}, {-32768, 0, 10, 10}, true},
+        {{0, 40000, 10, 10}, {0, 32767, 10, 10}, true},
+        {{0, 0, 50000, 10}, {0, 0, 50000, 20}, false}, // the wide side was taken
+        {{0, 0, 100, 10}, {0, 0, 200, 10}, false},
+    };
+    for (const auto& c : cases) {
+        const std::u16string line = cli::NotAsAskedLine(u"T", c.asked, c.got);
+        EXPECT_EQ(line.find(u"the system's limit") != std::u16string::npos, c.systemLimit)
+            << core::EncodeUtf8(line);
+    }
+}
+
 TEST_F(CommandFixture, ApplyKeepsTheValuesLeftOut) {
     struct Case {
         std::vector<std::u16string> numbers;
@@ -403,12 +513,24 @@ TEST_F(CommandFixture, SaveWritesTheListedRowsAndReportsAFailure) {
     EXPECT_EQ(err.text, "panewright: Q:\\locked.csv: Access is denied.\r\n");
 }
 
-TEST_F(CommandFixture, BadArgumentsGetOneLineAndTheUsage) {
-    EXPECT_EQ(Run({u"apply", u"--title", u"x"}), cli::kExitBadArguments);
-    EXPECT_TRUE(err.text.starts_with("panewright: apply needs at least one of --left, --top, "
-                                     "--width and --height\r\nUsage:\r\n"))
-        << err.text;
-    EXPECT_TRUE(out.text.empty());
+// A usage error says what is wrong and where the usage is, without burying it in the usage.
+TEST_F(CommandFixture, BadArgumentsGetOneLineAndWhereTheUsageIs) {
+    const struct {
+        std::vector<std::u16string> arguments;
+        std::string line;
+    } cases[] = {
+        {Args({u"apply", u"--title", u"x"}),
+         "apply needs at least one of --left, --top, --width and --height"},
+        {Args({u"lsit"}), "unknown command \"lsit\""},
+        {Args({u"load"}), "load needs a file name"},
+    };
+    for (const auto& c : cases) {
+        err.text.clear();
+        EXPECT_EQ(cli::RunCommandLine(c.arguments, context), cli::kExitBadArguments);
+        EXPECT_EQ(err.text, "panewright: " + c.line +
+                                "\r\npanewright: \"panewright --help\" shows the usage\r\n");
+        EXPECT_TRUE(out.text.empty());
+    }
     err.text.clear();
     EXPECT_EQ(Run({u"--help"}), cli::kExitDone);
     EXPECT_TRUE(out.text.starts_with("Usage:\r\n"));
@@ -510,11 +632,8 @@ TEST_F(CommandFixture, MonitorsRestoreAndRescueWorkOnTheKeptSnapshots) {
     EXPECT_EQ(out.text, "now\t" + std::string(key.begin(), key.end()) +
                             "\t2 windows\t2 monitors: 1920\u00d71080 primary, 1920\u00d71080 at "
                             "150% right\r\n"
-                            "saved\t0000000000000000\tunreadable\r\n"
-                            "saved\t" +
-                            std::string(key.begin(), key.end()) +
-                            "\t2 windows\t2 monitors: 1920\u00d71080 primary, 1920\u00d71080 at "
-                            "150% right\r\n");
+                            "saved\t0000000000000000\tunreadable\r\n")
+        << "the configuration now is named once";
     out.text.clear();
     EXPECT_EQ(Run({u"RESTORE"}), cli::kExitDone);
     EXPECT_EQ(desktop.Get(w).rect, (Rect{2000, 100, 2600, 500}));

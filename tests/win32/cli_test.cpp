@@ -162,6 +162,31 @@ TEST(CommandLine, ApplyMovesAFixtureExactly) {
     EXPECT_TRUE(IsAt(other.window(), 30, 5, 280, 200));
 }
 
+// A width beyond what the system gives a window is cut by the system: the command reads back
+// what the window became, says it, and exits with the code of its own for it. A title typed in
+// another letter case names the window it would have found.
+TEST(CommandLine, ApplySaysWhatTheSystemGaveAndWhatDiffersInLetterCase) {
+    FixtureProcess fixture(FixtureAt(L"PW cli Wide", 0, 0, 300, 200));
+    Programs programs;
+    const CommandRun wide = RunProgram(programs.com, {L"apply", L"--title", L"PW cli Wide",
+                                                      L"--width", L"50000", L"--height", L"1000"});
+    EXPECT_EQ(wide.exitCode, 3u) << wide.err;
+    RECT r{};
+    ::GetWindowRect(fixture.window(), &r);
+    EXPECT_LT(r.right - r.left, 50000) << "the system took the width: the case proves nothing";
+    const std::string got =
+        std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top);
+    EXPECT_EQ(wide.out, "placed, but not as asked: PW cli Wide is at 0, 0, " + got +
+                            ", not 0, 0, 50000 x 1000 (the system's limit is 32767 pixels)\r\n");
+
+    const CommandRun lower =
+        RunProgram(programs.com, {L"apply", L"--title", L"pw cli wide", L"--width", L"400"});
+    EXPECT_EQ(lower.exitCode, 1u);
+    EXPECT_EQ(lower.out, "");
+    EXPECT_NE(lower.err.find("\r\n  \"PW cli Wide\"\r\n"), std::string::npos) << lower.err;
+    EXPECT_NE(lower.err.find("\"panewright list\""), std::string::npos) << lower.err;
+}
+
 TEST(CommandLine, ApplyClientGivesTheExactClientArea) {
     FixtureOptions options = FixtureAt(L"PW cli client", 10, 20, 300, 200);
     options.menu = true;
@@ -242,12 +267,14 @@ TEST(CommandLine, ExitCodesAndMessages) {
         {"bad number",
          {L"apply", L"--title", L"x", L"--left", L"ten"},
          2,
-         "panewright: --left needs a whole number, not \"ten\"\r\nUsage:\r\n",
+         "panewright: --left needs a whole number, not \"ten\"\r\n"
+         "panewright: \"panewright --help\" shows the usage\r\n",
          ""},
         {"unknown command",
          {L"lsit"},
          2,
-         "panewright: unknown command \"lsit\"\r\nUsage:",
+         "panewright: unknown command \"lsit\"\r\n"
+         "panewright: \"panewright --help\" shows the usage\r\n",
          "",
          true},
         {"unreadable file", {L"load", missing}, 2, "panewright: " + Utf8(missing) + ": ", ""},
