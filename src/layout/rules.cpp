@@ -226,4 +226,18 @@ bool NewWindowRules::RunPending() {
     return true;
 }
 
+std::u16string NewRulesFileText(std::u16string_view actWhen, std::u16string_view columns,
+                                std::u16string_view examples) {
+    std::u16string text;
+    for (std::u16string_view line : {actWhen, columns, examples}) {
+        text += u"# ";
+        for (char16_t c : line)
+            text += c == u'\r' || c == u'\n' ? u' ' : c;
+        text += u"\r\n";
+    }
+    text += u"# * - Notepad,notepad.exe,0,0,960,1040\r\n";
+    text += u"# ,C:\\Tools\\terminal.exe,,,1280,720\r\n";
+    return text;
+}
+
 } // namespace layout

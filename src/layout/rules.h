@@ -57,10 +57,22 @@ inline constexpr std::size_t kMaxRules = 1000;
 // kilobytes.
 inline constexpr std::size_t kMaxPatternLength = 260;
 
-// The comment line "Edit Rules..." writes into a new file: it explains the columns.
-inline constexpr char16_t kRulesFileComment[] =
-    u"# Title pattern (* and ? allowed; letter case ignored),Executable (full path or file "
-    u"name),Left,Top,Width,Height (empty keeps the window's own)";
+// The comment lines "Edit Rules..." writes into a new file, in English (they are translated):
+// when rules act, what the columns hold, and what the two example rules do.
+inline constexpr char16_t kRulesActWhen[] =
+    u"Rules act on windows that open while Panewright runs; windows open already are left alone.";
+inline constexpr char16_t kRulesColumns[] =
+    u"Title pattern (* and ? allowed; letter case ignored),Executable (full path or file name),"
+    u"Left,Top,Width,Height (empty keeps the window's own)";
+inline constexpr char16_t kRulesExamples[] =
+    u"Examples: every Notepad window on the left half of a 1920 x 1080 screen, and a terminal at "
+    u"1280 x 720 where it opens.";
+
+// A new rules file: the three comment lines as given (a line break in one is made a space, so
+// that each stays one comment), then the two example rules, each behind "# " until a user
+// takes that away. Lines end in CR LF.
+std::u16string NewRulesFileText(std::u16string_view actWhen, std::u16string_view columns,
+                                std::u16string_view examples);
 
 struct RulesFile {
     std::vector<Rule> rules;

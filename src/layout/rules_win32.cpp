@@ -1,6 +1,7 @@
 #include "layout/rules_win32.h"
 
 #include "core/text.h"
+#include "i18n/translate.h"
 #include "inventory/desktop_win32.h"
 #include "inventory/window_filter.h"
 #include "inventory/window_list_win32.h"
@@ -64,7 +65,10 @@ RulesFile RulesFileWatch::Read() {
 void CreateRulesFileIfMissing(const std::wstring& path) {
     if (win32::FileExists(path))
         return;
-    const std::string bytes = "\xEF\xBB\xBF" + core::EncodeUtf8(kRulesFileComment) + "\r\n";
+    const std::string bytes =
+        "\xEF\xBB\xBF" + core::EncodeUtf8(NewRulesFileText(i18n::Translate(kRulesActWhen),
+                                                           i18n::Translate(kRulesColumns),
+                                                           i18n::Translate(kRulesExamples)));
     win32::WriteFileAtomically(path, bytes);
 }
 

@@ -42,7 +42,8 @@ private:
     std::optional<Stamp> read_;
 };
 
-// Creates the file with the comment line that explains the columns, unless it exists.
+// Creates the file with its comment lines, in the user's language, and two example rules behind
+// "#", unless it exists.
 void CreateRulesFileIfMissing(const std::wstring& path);
 
 } // namespace layout

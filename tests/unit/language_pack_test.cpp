@@ -38,6 +38,12 @@ const std::u16string_view kTranslatedTexts[] = {
     u"The file is too large.",
     // The window tools.
     u"The window could not be captured.",
+    // A new rules file's comments.
+    u"Rules act on windows that open while Panewright runs; windows open already are left alone.",
+    u"Title pattern (* and ? allowed; letter case ignored),Executable (full path or file name),"
+    u"Left,Top,Width,Height (empty keeps the window's own)",
+    u"Examples: every Notepad window on the left half of a 1920 x 1080 screen, and a terminal at "
+    u"1280 x 720 where it opens.",
     // The language chooser.
     u"Language",
     u"User Interface Language:",
@@ -200,7 +206,9 @@ TEST(LanguagePack, EveryTextThatTheProgramTranslatesIsListed) {
                                               std::end(kTranslatedTexts));
     const std::string literal = R"re(u"((?:[^"\\]|\\.)*)")re";
     const std::string text = "(?:" + literal + R"(|(k\w+)))";
-    const std::regex constant(R"(\b(k\w+)(?:\[\])?\s*=\s*)" + literal);
+    // A constant's text may be written as several literals one after the other.
+    const std::regex constant(R"(\b(k\w+)(?:\[\])?\s*=\s*((?:)" + literal + R"(\s*)+))");
+    const std::regex piece(literal);
     const std::regex call(R"(\b(?:Translate|T|Tr)\(\s*)" + text);
     const std::regex shown(R"(\bShowTranslated\(\s*\w+,\s*)" + text + R"(,\s*)" + text);
 
@@ -213,8 +221,14 @@ TEST(LanguagePack, EveryTextThatTheProgramTranslatesIsListed) {
     ASSERT_FALSE(sources.empty()) << "the sources were not found";
     std::map<std::string, std::string> constants;
     for (const auto& [name, source] : sources)
-        for (std::sregex_iterator it(source.begin(), source.end(), constant), end; it != end; ++it)
-            constants[(*it)[1].str()] = (*it)[2].str();
+        for (std::sregex_iterator it(source.begin(), source.end(), constant), end; it != end;
+             ++it) {
+            const std::string pieces = (*it)[2].str();
+            std::string joined;
+            for (std::sregex_iterator p(pieces.begin(), pieces.end(), piece), last; p != last; ++p)
+                joined += (*p)[1].str();
+            constants[(*it)[1].str()] = joined;
+        }
 
     std::set<std::string> seen;
     const auto expectListed = [&](const std::string& where, const std::ssub_match& written,

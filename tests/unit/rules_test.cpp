@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,9 +71,50 @@ TEST(TitlePattern, APatternThatWouldMakeABacktrackerExplodeStaysLinear) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
+// A new rules file holds no rule and no problem, whatever its comments say (a translation with
+// a line break in it included); its example lines, once the "# " before them is taken away, are
+// rules as the comment says.
+TEST(ParseRules, ANewFileIsAllCommentsAndItsExamplesAreRules) {
+    const struct {
+        const char* name;
+        std::u16string actWhen, columns, examples;
+    } cases[] = {
+        {"English", layout::kRulesActWhen, layout::kRulesColumns, layout::kRulesExamples},
+        {"a line break in a translation", u"One\r\n* - Notepad,n.exe,1,2,3,4", u"a,b\nc", u"\n"},
+        {"empty", u"", u"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string text = layout::NewRulesFileText(c.actWhen, c.columns, c.examples);
+        const std::string created = "\xEF\xBB\xBF" + core::EncodeUtf8(text);
+        const layout::RulesFile file = layout::ParseRules(created, NoAnsi);
+        EXPECT_TRUE(file.rules.empty());
+        EXPECT_TRUE(file.problems.empty());
+
+        // The examples are the last two lines.
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < created.size();) {
+            const std::size_t end = created.find("\r\n", start);
+            ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+            lines.push_back(created.substr(start, end + 2 - start));
+            start = end + 2;
+        }
+        ASSERT_EQ(lines.size(), 5u);
+        std::string enabled;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            enabled += i >= 3 ? lines[i].substr(2) : lines[i];
+        const layout::RulesFile examples = layout::ParseRules(enabled, NoAnsi);
+        EXPECT_TRUE(examples.problems.empty());
+        const std::vector<Rule> expected{
+            {u"* - Notepad", u"notepad.exe", 0, 0, 960, 1040, 4},
+            {u"", u"C:\\Tools\\terminal.exe", std::nullopt, std::nullopt, 1280, 720, 5},
+        };
+        EXPECT_EQ(examples.rules, expected);
+    }
+}
+
 TEST(ParseRules, ReadsTheColumnsAndSaysWhichLinesItLeavesOut) {
-    const std::string text = "\xEF\xBB\xBF" + core::EncodeUtf8(layout::kRulesFileComment) +
-                             "\r\n"
+    const std::string text = "\xEF\xBB\xBF# Title pattern,Executable,Left,Top,Width,Height\r\n"
                              "* - Notepad,notepad.exe,0,0,800,600\r\n"
                              "\r\n"
                              "Calculator, , 100 , 200,,\r\n"

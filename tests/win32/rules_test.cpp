@@ -2,6 +2,8 @@
 // processes: nothing plays the system, so a window is placed only if the program hears of its
 // opening from what the system tells (under Wine 8, its creation followed to its first show).
 #include "app/main_window_ids.h"
+#include "core/text.h"
+#include "layout/rules.h"
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "support/modal.h"
@@ -102,8 +104,9 @@ TEST(Rules, EditRulesCreatesTheFileWithItsCommentLineAndOpensIt) {
     };
     ASSERT_TRUE(testing_support::ChooseMenuItem(form->hwnd(), app::ids::EditRules1));
     const std::string created = testing_support::ReadFileBytes(path);
-    EXPECT_EQ(created.rfind("\xEF\xBB\xBF# Title pattern (* and ? allowed", 0), 0u) << created;
-    EXPECT_TRUE(created.ends_with("(empty keeps the window's own)\r\n")) << created;
+    EXPECT_EQ(created, "\xEF\xBB\xBF" + core::EncodeUtf8(layout::NewRulesFileText(
+                                            layout::kRulesActWhen, layout::kRulesColumns,
+                                            layout::kRulesExamples)));
     HWND editor = editorOpen();
     ASSERT_NE(editor, nullptr) << "no editor showed the file";
     testing_support::EndProcessOf(editor);
