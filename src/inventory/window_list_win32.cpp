@@ -1,6 +1,8 @@
 #include "inventory/window_list_win32.h"
 
 #include "inventory/desktop_win32.h"
+#include "inventory/icon_size.h"
+#include "ui/picture.h"
 #include "win32/text.h"
 
 #include <shellapi.h>
@@ -186,9 +188,17 @@ win32::UniqueIcon LoadListIcon(const std::wstring& file, HIMAGELIST images) {
     if (!ImageList_GetIconSize(images, &width, &height) || width <= 0)
         width = ::GetSystemMetrics(SM_CXSMICON);
     HICON own = nullptr;
-    const auto size = static_cast<UINT>(MAKELONG(width, width));
-    if (::SHDefExtractIconW(file.c_str(), 0, 0, nullptr, &own, size) == S_OK && own != nullptr)
-        return win32::UniqueIcon(own);
+    const int source = IconSourceSize(width);
+    const auto size = static_cast<UINT>(MAKELONG(source, source));
+    if (::SHDefExtractIconW(file.c_str(), 0, 0, nullptr, &own, size) == S_OK && own != nullptr) {
+        win32::UniqueIcon picture(own);
+        if (source == width)
+            return picture;
+        // Drawn down where it can be; the image list stretches the larger picture itself
+        // otherwise, which still beats a small one stretched up.
+        win32::UniqueIcon scaled = ui::ScaleIconDown(picture.get(), width);
+        return scaled ? std::move(scaled) : std::move(picture);
+    }
     SHFILEINFOW info{};
     if (!::SHGetFileInfoW(file.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON))
         return {};

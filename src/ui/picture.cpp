@@ -75,6 +75,46 @@ win32::UniqueBitmap LoadPngResourceAtSize(int resourceId, int width, int height)
     return bitmap;
 }
 
+win32::UniqueIcon ScaleIconDown(HICON icon, int size) {
+    if (icon == nullptr || size <= 0)
+        return {};
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICBitmap> source;
+    ComPtr<IWICBitmapScaler> scaler;
+    ComPtr<IWICFormatConverter> converter;
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(factory.put()))) ||
+        FAILED(factory->CreateBitmapFromHICON(icon, source.put())) ||
+        FAILED(factory->CreateBitmapScaler(scaler.put())) ||
+        FAILED(scaler->Initialize(source.get(), static_cast<UINT>(size), static_cast<UINT>(size),
+                                  WICBitmapInterpolationModeFant)) ||
+        FAILED(factory->CreateFormatConverter(converter.put())) ||
+        // An icon's colour bitmap carries straight, not premultiplied, alpha.
+        FAILED(converter->Initialize(scaler.get(), GUID_WICPixelFormat32bppBGRA,
+                                     WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
+        return {};
+    void* bits = nullptr;
+    win32::UniqueBitmap colour = CreateDib32(size, size, &bits);
+    if (!colour)
+        return {};
+    const UINT stride = static_cast<UINT>(size) * 4;
+    if (FAILED(converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(size),
+                                     static_cast<BYTE*>(bits))))
+        return {};
+    // With a colour bitmap of 32 bits its alpha decides; the mask is only there because an icon
+    // must have one.
+    win32::UniqueBitmap mask(::CreateBitmap(size, size, 1, 1, nullptr));
+    if (!mask)
+        return {};
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask.get();
+    info.hbmColor = colour.get();
+    return win32::UniqueIcon(::CreateIconIndirect(&info));
+}
+
 void DrawPicture(HDC dc, HBITMAP picture, int x, int y) {
     if (picture == nullptr)
         return;

@@ -13,6 +13,10 @@ namespace ui {
 // cannot be decoded. Needs COM on this thread.
 win32::UniqueBitmap LoadPngResourceAtSize(int resourceId, int width, int height);
 
+// The icon drawn down to size x size with the same high-quality filter; empty when it cannot
+// be. Needs COM on this thread.
+win32::UniqueIcon ScaleIconDown(HICON icon, int size);
+
 // Draws such a bitmap at (x, y) with its own transparency.
 void DrawPicture(HDC dc, HBITMAP picture, int x, int y);
 

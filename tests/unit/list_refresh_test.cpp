@@ -2,6 +2,7 @@
 // desktop: after every change of the desktop both lists must read the same, and the refresh
 // must have fetched and written only what the change asks for.
 #include "fake/fake_desktop.h"
+#include "inventory/icon_size.h"
 #include "inventory/list_refresh.h"
 #include "inventory/window_filter.h"
 
@@ -507,6 +508,18 @@ TEST(MatchRows, KeepsTheLongestRunInOrder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchRows(c.before, c.after), c.kept) << c.name;
+}
+
+// A list's icon size between the sizes programs ship is drawn from the next larger one.
+TEST(IconSourceSize, TakesTheSmallestShippedSizeThatIsNotSmaller) {
+    const struct {
+        int wanted, source;
+    } cases[] = {
+        {1, 16},  {16, 16}, {20, 32},  {24, 32},   {32, 32},   {33, 48},
+        {40, 48}, {48, 48}, {64, 256}, {256, 256}, {300, 300},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(inventory::IconSourceSize(c.wanted), c.source) << c.wanted;
 }
 
 } // namespace
