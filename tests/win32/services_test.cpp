@@ -429,12 +429,48 @@ public:
     void ShowImportant(std::u16string_view) override {}
 };
 
+// A message-only window that counts the checker's "done" messages it is given.
+class DoneWindow {
+public:
+    DoneWindow() {
+        WNDCLASSW cls{};
+        cls.lpfnWndProc = Proc;
+        cls.hInstance = ::GetModuleHandleW(nullptr);
+        cls.lpszClassName = L"PanewrightCheckerDoneTest";
+        ::RegisterClassW(&cls); // fails harmlessly when a test made one before
+        hwnd_ = ::CreateWindowExW(0, cls.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  cls.hInstance, this);
+    }
+    ~DoneWindow() { ::DestroyWindow(hwnd_); }
+    DoneWindow(const DoneWindow&) = delete;
+    DoneWindow& operator=(const DoneWindow&) = delete;
+    HWND hwnd() const { return hwnd_; }
+    int received() const { return received_; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                                reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        } else if (message == kCheckerDoneMessage) {
+            if (auto* self =
+                    reinterpret_cast<DoneWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+                ++self->received_;
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    HWND hwnd_ = nullptr;
+    int received_ = 0;
+};
+
 TEST(TChecker, RunsOnItsOwnThreadAndPostsWhenDone) {
     ScopedTestKey key;
     const auto checker = std::make_shared<CheckerShared>();
     CheckerShared& shared = *checker;
-    HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    nullptr, nullptr);
+    const DoneWindow doneWindow;
+    HWND window = doneWindow.hwnd();
     ASSERT_NE(window, nullptr);
     std::atomic<int> posts{0};
     auto client = std::make_unique<NewerVersionClient>(posts);
@@ -448,15 +484,9 @@ TEST(TChecker, RunsOnItsOwnThreadAndPostsWhenDone) {
     EXPECT_FALSE(TimerCheckerTimer(checker, identity, CheckerPorts{}, window))
         << "a second tick starts nothing";
 
-    MSG message{};
-    bool done = false;
-    for (int i = 0; i < 500 && !done; ++i) {
-        done = ::PeekMessageW(&message, window, kCheckerDoneMessage, kCheckerDoneMessage,
-                              PM_REMOVE) != 0;
-        if (!done)
-            ::Sleep(10);
-    }
-    ASSERT_TRUE(done) << "the checker never reported";
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return doneWindow.received() > 0; }))
+        << "the checker never reported";
+    EXPECT_EQ(doneWindow.received(), 1);
     const CheckerFinish finish = CheckerFinished(shared);
     EXPECT_TRUE(finish.done);
     EXPECT_TRUE(finish.menuChecked);
@@ -471,7 +501,6 @@ TEST(TChecker, RunsOnItsOwnThreadAndPostsWhenDone) {
     EXPECT_TRUE(UpdateNotifications1Click(shared, false));
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, key.path() + L"\\Settings", L"ShowUpdate", 0),
               u"1");
-    ::DestroyWindow(window);
 }
 
 TEST(TChecker, ShowUpdateZeroLeavesTheMenuUncheckedAndSendsNothing) {
@@ -495,8 +524,9 @@ TEST(TChecker, ShowUpdateZeroLeavesTheMenuUncheckedAndSendsNothing) {
                      std::make_unique<FixedSystem>()},
         nullptr);
     shared.CheckerStarted = true;
-    for (int i = 0; i < 500 && !shared.CheckerDone.load(std::memory_order_acquire); ++i)
-        ::Sleep(10);
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+        return shared.CheckerDone.load(std::memory_order_acquire);
+    })) << "the checker never finished";
     const CheckerFinish finish = CheckerFinished(shared);
     ASSERT_TRUE(finish.done);
     EXPECT_FALSE(finish.menuChecked);
