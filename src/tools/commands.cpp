@@ -124,8 +124,15 @@ void EndTask1Click(ToolContext& context, std::span<const Row> selected) {
         context.prompts.Beep();
         return;
     }
-    if (const auto call = EndTaskCall(selected.front().filename))
+    // The row's handle, never a lookup by title: another program's window may bear the title.
+    const inventory::WindowHandle window = selected.front().handle;
+    const auto call = context.desktop.IsWindow(window)
+                          ? EndTaskCall(context.windows.ProcessTreeOf(window))
+                          : std::nullopt;
+    if (call)
         context.shell.Execute(*call);
+    else
+        context.prompts.Beep();
 }
 
 void Openfilelocation1Click(ToolContext& context, std::span<const Row> selected) {

@@ -7,10 +7,12 @@
 #include "tools/capture.h"
 #include "tools/shell.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tools {
 
@@ -52,6 +54,9 @@ public:
     virtual bool IsWindowResponding(inventory::WindowHandle window) = 0;
     // Opens the black backdrop behind the window and raises the window.
     virtual void OpenBackdrop(inventory::WindowHandle window) = 0;
+    // The process that owns the window, then every process it started and they started in
+    // turn, still running; empty when the window has gone.
+    virtual std::vector<std::uint32_t> ProcessTreeOf(inventory::WindowHandle window) = 0;
 };
 
 struct ToolContext {
@@ -84,7 +89,8 @@ void BlackenedBackground1Click(ToolContext& context, std::span<const Row> select
 void ShowBlackBackdrop(ToolContext& context, inventory::WindowHandle window);
 
 void CheckResponsiveness1Click(ToolContext& context, std::span<const Row> selected);
-// Ends every process of the selected row's executable name, without asking.
+// Ends the process that owns the selected row's window, with the processes it started, without
+// asking. A row whose window has gone only beeps: its handle names no process any more.
 void EndTask1Click(ToolContext& context, std::span<const Row> selected);
 // One file-manager window per selected row.
 void Openfilelocation1Click(ToolContext& context, std::span<const Row> selected);

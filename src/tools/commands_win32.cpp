@@ -3,9 +3,17 @@
 #include "inventory/desktop_win32.h"
 #include "tools/backdrop_win32.h"
 #include "tools/capture_win32.h"
+#include "tools/shell_calls.h"
 #include "ui/message_box.h"
 #include "win32/error.h"
+#include "win32/handle.h"
 #include "win32/text.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
 
 namespace tools {
 
@@ -80,6 +88,49 @@ bool Win32WindowTools::IsWindowResponding(inventory::WindowHandle window) {
 
 void Win32WindowTools::OpenBackdrop(inventory::WindowHandle window) {
     TFormBlack::ShowBlackBackdrop(owner_, inventory::ToHwnd(window));
+}
+
+std::vector<std::uint32_t> Win32WindowTools::ProcessTreeOf(inventory::WindowHandle window) {
+    DWORD root = 0;
+    if (::GetWindowThreadProcessId(inventory::ToHwnd(window), &root) == 0 || root == 0)
+        return {};
+    std::multimap<DWORD, DWORD> children; // by parent
+    const win32::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot) {
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+             more = ::Process32NextW(snapshot.get(), &entry))
+            if (entry.th32ProcessID != entry.th32ParentProcessID)
+                children.emplace(entry.th32ParentProcessID, entry.th32ProcessID);
+    }
+    // A process keeps the id of a parent that has ended, and the system gives that id to a new
+    // process later: only a process started after its parent was started is its child, so that
+    // a stranger never joins the tree through a reused id.
+    const auto startedAt = [](DWORD process) -> std::optional<std::uint64_t> {
+        const win32::UniqueHandle handle(
+            ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+        FILETIME created{}, exited{}, kernel{}, user{};
+        if (!handle || !::GetProcessTimes(handle.get(), &created, &exited, &kernel, &user))
+            return std::nullopt;
+        return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+    };
+    std::vector<std::uint32_t> tree{root};
+    std::vector<std::optional<std::uint64_t>> started{startedAt(root)};
+    for (std::size_t i = 0; i < tree.size() && tree.size() < kMaxEndedProcesses; ++i) {
+        if (!started[i])
+            continue; // its start cannot be told, so neither can its children
+        const auto [first, last] = children.equal_range(tree[i]);
+        for (auto it = first; it != last; ++it) {
+            const auto childStarted = startedAt(it->second);
+            if (childStarted && *childStarted >= *started[i] &&
+                std::find(tree.begin(), tree.end(), it->second) == tree.end()) {
+                tree.push_back(it->second);
+                started.push_back(childStarted);
+            }
+        }
+    }
+    return tree;
 }
 
 } // namespace tools

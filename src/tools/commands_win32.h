@@ -36,6 +36,7 @@ public:
     std::u16string SavePicture(std::u16string_view path, const Picture& picture) override;
     bool IsWindowResponding(inventory::WindowHandle window) override;
     void OpenBackdrop(inventory::WindowHandle window) override;
+    std::vector<std::uint32_t> ProcessTreeOf(inventory::WindowHandle window) override;
 
 private:
     HWND owner_;

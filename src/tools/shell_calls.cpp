@@ -26,18 +26,20 @@ std::u16string Quoted(std::u16string_view text) {
 
 } // namespace
 
-std::u16string FileNameOf(std::u16string_view path) {
-    const std::size_t separator = path.find_last_of(u"\\/");
-    return std::u16string(separator == std::u16string_view::npos ? path
-                                                                 : path.substr(separator + 1));
-}
-
-std::optional<ShellCall> EndTaskCall(std::u16string_view executablePath) {
-    const std::u16string name = FileNameOf(executablePath);
-    if (!IsPossiblePath(name))
+std::optional<ShellCall> EndTaskCall(std::span<const std::uint32_t> processes) {
+    std::u16string parameters = u"/F";
+    std::size_t named = 0;
+    for (std::uint32_t process : processes) {
+        if (process == 0)
+            continue;
+        if (++named > kMaxEndedProcesses)
+            break;
+        parameters += u" /PID " + core::IntToText(static_cast<std::int64_t>(process));
+    }
+    if (named == 0)
         return std::nullopt;
     return ShellCall{
-        u"open",          u"taskkill.exe",      u"/F /IM " + Quoted(name), u"", ShowCommand::Hidden,
+        u"open",          u"taskkill.exe",      std::move(parameters), u"", ShowCommand::Hidden,
         ShellOwner::None, ProgramFolder::System};
 }
 

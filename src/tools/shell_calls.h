@@ -3,23 +3,26 @@
 
 #include "tools/shell.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tools {
 
-// The part of a path after its last separator ("\" or "/").
-std::u16string FileNameOf(std::u16string_view path);
+// Ends the given processes (a program's process and the processes it started): taskkill of the
+// system folder, hidden, with "/F" and one "/PID" each. Naming the processes rather than their
+// image name leaves the program's other processes running (another document's window, with its
+// unsaved text). Empty when no process is given; process 0, which names none, is left out.
+std::optional<ShellCall> EndTaskCall(std::span<const std::uint32_t> processes);
 
-// Ends every process whose image name is the executable's file name: taskkill, hidden, with
-// "/F /IM" and the quoted name. Empty when the name could not be an executable's: empty, or
-// holding a character that no file name may hold (a quote would end the argument early and a
-// wildcard would end other programs too).
-std::optional<ShellCall> EndTaskCall(std::u16string_view executablePath);
+// More processes than one end task names: the command line of taskkill has room for them.
+inline constexpr std::size_t kMaxEndedProcesses = 1000;
 
 // Shows the executable in the file manager: explorer with "/select, " and the quoted path.
-// Empty for a path that no file could have (see EndTaskCall).
+// Empty for a path that no file could have: empty, or holding a character that no file name may
+// hold (a quote would end the argument early).
 std::optional<ShellCall> OpenFileLocationCall(std::u16string_view executablePath);
 
 // Starts the executable with its default action. Empty for an empty path.

@@ -8,6 +8,7 @@
 #include "win32/text.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <utility>
 
@@ -110,6 +111,20 @@ void EndProcessOf(HWND hwnd) {
     ::TerminateProcess(process, 0);
     ::WaitForSingleObject(process, 5000);
     ::CloseHandle(process);
+}
+
+bool ProcessNamedRuns(const std::wstring& imageName) {
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    bool found = false;
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more && !found;
+         more = ::Process32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szExeFile, imageName.c_str()) == 0;
+    ::CloseHandle(snapshot);
+    return found;
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept

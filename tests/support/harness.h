@@ -43,6 +43,9 @@ int IconWidth(HICON icon);
 // Ends the process that owns `hwnd` (one a test did not start itself) and waits for it.
 void EndProcessOf(HWND hwnd);
 
+// Whether a process of this image name ("taskkill.exe", letter case ignored) runs now.
+bool ProcessNamedRuns(const std::wstring& imageName);
+
 struct FixtureOptions {
     std::wstring title = L"Fixture";
     std::optional<RECT> rect; // left, top, width, height in right/bottom

@@ -220,6 +220,36 @@ bool ChooseMenuItem(HWND window, UINT id, DWORD deadlineMs) {
     return clicked && closed && !deadline.expired();
 }
 
+bool ChooseContextMenuItem(HWND window, POINT client, UINT id, DWORD deadlineMs) {
+    bool clicked = false;
+    // The menu is known only once it shows: its window names it.
+    ModalDeadline deadline(
+        [&] {
+            const HWND shown = ::FindWindowW(L"#32768", nullptr);
+            if (clicked || shown == nullptr || !::IsWindowVisible(shown))
+                return;
+            const HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(shown, MN_GETHMENU, 0, 0));
+            for (int i = 0; menu != nullptr && i < ::GetMenuItemCount(menu); ++i) {
+                RECT item{};
+                if (::GetMenuItemID(menu, i) == id &&
+                    ::GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &item)) {
+                    clicked = true;
+                    SendClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+                    return;
+                }
+            }
+        },
+        {}, deadlineMs, 50);
+    RightClickIn(window, client);
+    const bool closed = WaitUntil(
+        [] {
+            const HWND shown = ::FindWindowW(L"#32768", nullptr);
+            return shown == nullptr || !::IsWindowVisible(shown);
+        },
+        deadlineMs);
+    return clicked && closed && !deadline.expired();
+}
+
 MenuDismisser::MenuDismisser() {
     timer_ = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
 }

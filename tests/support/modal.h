@@ -80,6 +80,10 @@ private:
 // item posts is handled by the caller's next wait.
 bool ChooseMenuItem(HWND window, UINT id, DWORD deadlineMs = 10000);
 
+// Chooses the item `id` of the context menu that a right click at `client` in `window` opens,
+// with the mouse, as ChooseMenuItem does for the menu bar.
+bool ChooseContextMenuItem(HWND window, POINT client, UINT id, DWORD deadlineMs = 10000);
+
 // Ends the next menu that opens on this thread (a popup menu runs its own loop).
 class MenuDismisser {
 public:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -334,40 +335,59 @@ TEST(CaptureWholeWindow, UndoesWhatWasDoneWhenAStepThrows) {
     }
 }
 
-// taskkill of the system folder, never one that the search path finds first.
-TEST(ShellCalls, EndTaskEndsTheImageNameHiddenWithoutAnOwner) {
-    const ShellCall expected{u"open",
-                             u"taskkill.exe",
-                             u"/F /IM \"rep.exe\"",
-                             u"",
-                             ShowCommand::Hidden,
-                             ShellOwner::None,
-                             tools::ProgramFolder::System};
-    EXPECT_EQ(tools::EndTaskCall(u"C:\\Apps\\rep.exe"), expected);
-    EXPECT_EQ(tools::EndTaskCall(u"rep.exe"), expected); // a bare file name
-    EXPECT_EQ(tools::EndTaskCall(u"Z:/tmp/x/rep.exe"), expected);
-    EXPECT_EQ(tools::EndTaskCall(u"C:\\Program Files\\My App\\my app.exe")->parameters,
-              u"/F /IM \"my app.exe\"");
+// taskkill of the system folder, never one that the search path finds first, for the processes
+// named: never by image name, which ends the program's other processes too.
+TEST(ShellCalls, EndTaskEndsTheNamedProcessesHiddenWithoutAnOwner) {
+    const struct {
+        std::vector<std::uint32_t> processes;
+        std::optional<std::u16string> parameters;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{0}, std::nullopt}, // no process
+        {{4}, u"/F /PID 4"},
+        {{1234, 0, 77, 4294967295u}, u"/F /PID 1234 /PID 77 /PID 4294967295"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.processes.size());
+        const auto call = tools::EndTaskCall(c.processes);
+        ASSERT_EQ(call.has_value(), c.parameters.has_value());
+        if (!call)
+            continue;
+        const ShellCall expected{u"open",
+                                 u"taskkill.exe",
+                                 *c.parameters,
+                                 u"",
+                                 ShowCommand::Hidden,
+                                 ShellOwner::None,
+                                 tools::ProgramFolder::System};
+        EXPECT_EQ(*call, expected);
+    }
+    // A tree larger than a command line holds is cut, never wrapped into a broken call.
+    const std::vector<std::uint32_t> many(tools::kMaxEndedProcesses + 5, 99999);
+    const auto call = tools::EndTaskCall(many);
+    ASSERT_TRUE(call.has_value());
+    EXPECT_LT(call->parameters.size(), 32767u);
+    EXPECT_EQ(std::count(call->parameters.begin(), call->parameters.end(), u'/'),
+              static_cast<std::ptrdiff_t>(tools::kMaxEndedProcesses + 1));
 }
 
 TEST(ShellCalls, NamesNoFileCouldHaveGiveNoCall) {
     const struct {
         std::u16string path;
-        bool endTask, openLocation;
+        bool openLocation;
     } cases[] = {
-        {u"", false, false},
-        {u"C:\\Apps\\", false, true}, // a folder has no image name to end
-        {u"C:\\Apps\\a.exe\" /IM \"explorer.exe", false, false}, // a quote ends the argument
-        {u"C:\\Apps\\*.exe", false, false}, // a wildcard would end other programs
-        {u"C:\\Apps\\a?.exe", false, false},
-        {u"C:\\Apps\\a|b.exe", false, false},
-        {u"C:\\Apps\\a<b>.exe", false, false},
-        {u"C:\\Apps\\a\nb.exe", false, false},
-        {u"C:\\Apps (x86)\\a-b_c.d.exe", true, true},
+        {u"", false},
+        {u"C:\\Apps\\", true},
+        {u"C:\\Apps\\a.exe\" /IM \"explorer.exe", false}, // a quote ends the argument
+        {u"C:\\Apps\\*.exe", false},
+        {u"C:\\Apps\\a?.exe", false},
+        {u"C:\\Apps\\a|b.exe", false},
+        {u"C:\\Apps\\a<b>.exe", false},
+        {u"C:\\Apps\\a\nb.exe", false},
+        {u"C:\\Apps (x86)\\a-b_c.d.exe", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.path.size() << " characters");
-        EXPECT_EQ(tools::EndTaskCall(c.path).has_value(), c.endTask);
         EXPECT_EQ(tools::OpenFileLocationCall(c.path).has_value(), c.openLocation);
     }
     EXPECT_FALSE(tools::RunCall(u"").has_value());
@@ -459,6 +479,11 @@ public:
         return saveError;
     }
     bool IsWindowResponding(inventory::WindowHandle) override { return responding; }
+    // Each window belongs to a process numbered 1000 + its handle, which started one more.
+    std::vector<std::uint32_t> ProcessTreeOf(inventory::WindowHandle window) override {
+        const auto process = static_cast<std::uint32_t>(1000 + window);
+        return {process, process + 1};
+    }
     void OpenBackdrop(inventory::WindowHandle window) override {
         events.push_back(u"backdrop");
         backdropFor = window;
@@ -637,6 +662,41 @@ TEST(ToolCommands, TheBackdropOpensForAnotherWindowAndBeepsForOurOwn) {
     EXPECT_TRUE(own.windows.events.empty());
 }
 
+// End Task ends the process of the first selected row's window by that row's handle. A window
+// that has gone names no process, and the title is not looked up: another program's window
+// may bear it, and that program is not the one the user picked.
+TEST(ToolCommands, EndTaskEndsTheProcessOfTheFirstRowsWindow) {
+    const struct {
+        const char* name;
+        bool closeEditor;
+        bool otherBearsTheTitle;
+        bool ends; // false: a beep and no call
+    } cases[] = {
+        {"the window is there", false, false, true},
+        {"the window has gone", true, false, false},
+        {"gone, another window bears its title", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tools t;
+        if (c.closeEditor)
+            t.desktop.Close(t.editor);
+        if (c.otherBearsTheTitle)
+            t.desktop.Add(u"Editor", {0, 0, 100, 100});
+        const Row rows[] = {{t.editor, u"Editor", u"C:\\Apps\\ed.exe"},
+                            {t.main, u"Panewright", u"C:\\Apps\\pw.exe"}};
+        tools::EndTask1Click(t.context, rows);
+        if (c.ends) {
+            ASSERT_EQ(t.shell.calls.size(), 1u);
+            EXPECT_EQ(t.shell.calls[0], *tools::EndTaskCall(t.windows.ProcessTreeOf(t.editor)));
+            EXPECT_TRUE(t.prompts.events.empty());
+        } else {
+            EXPECT_TRUE(t.shell.calls.empty());
+            EXPECT_EQ(t.prompts.events, std::vector<std::u16string>{u"beep"});
+        }
+    }
+}
+
 TEST(ToolCommands, ShellCommandsMakeOneCallPerRowOrForTheFirstRow) {
     Tools t;
     const Row rows[] = {{1, u"a", u"C:\\Apps\\rep.exe"},
@@ -654,11 +714,6 @@ TEST(ToolCommands, ShellCommandsMakeOneCallPerRowOrForTheFirstRow) {
     ASSERT_EQ(t.shell.calls.size(), 3u);
     EXPECT_EQ(t.shell.calls[0].file, u"C:\\Apps\\rep.exe");
     EXPECT_EQ(t.shell.calls[2].file, u"E:\\x y\\c.exe");
-
-    t.shell.calls.clear();
-    tools::EndTask1Click(t.context, rows);
-    ASSERT_EQ(t.shell.calls.size(), 1u);
-    EXPECT_EQ(t.shell.calls[0], *tools::EndTaskCall(u"C:\\Apps\\rep.exe"));
 
     t.shell.calls.clear();
     tools::Help2Click(t.context);

@@ -407,6 +407,29 @@ TEST(MainWindow, ARefreshFollowsTheSelectionOnce) {
     ExpectFields(*form, expected.Left, expected.Top, expected.Width, expected.Height);
 }
 
+// Two windows of one program in two processes, as two documents of an editor can be: "End Task"
+// on one row ends that window's process only, and the other document's process keeps running.
+TEST(MainWindow, EndTaskEndsOnlyTheProcessOfThePickedWindow) {
+    FixtureProcess picked(FixtureAt(L"PW end picked", 60, 70, 310, 210));
+    FixtureProcess other(FixtureAt(L"PW end other", 90, 80, 330, 230));
+    auto form = testing_support::CreateTestForm(true);
+    const int row = testing_support::FindRow(*form, L"PW end picked");
+    const int otherRow = testing_support::FindRow(*form, L"PW end other");
+    ASSERT_GE(row, 0);
+    ASSERT_GE(otherRow, 0);
+    ASSERT_EQ(form->Rows()[row].filename, form->Rows()[otherRow].filename)
+        << "both rows name one program";
+    ASSERT_TRUE(testing_support::ChooseContextMenuItem(form->ListView1().hwnd(),
+                                                       RowPoint(*form, row), ids::EndTask1));
+    EXPECT_TRUE(WaitUntil([&] { return !picked.process().running(); }, 20000))
+        << "the picked window's process still runs";
+    // Once taskkill has finished, nothing more can end: the other process must still run.
+    EXPECT_TRUE(
+        WaitUntil([] { return !testing_support::ProcessNamedRuns(L"taskkill.exe"); }, 20000));
+    EXPECT_TRUE(other.process().running()) << "End Task ended another process of the program";
+    EXPECT_NE(::FindWindowW(nullptr, L"PW end other"), nullptr);
+}
+
 TEST(MainWindow, ShiftF10AndTheMenuKeyOpenTheContextMenu) {
     auto form = testing_support::CreateTestForm(true);
     for (bool menuKey : {false, true}) {

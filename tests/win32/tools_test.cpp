@@ -441,22 +441,38 @@ TEST(SavePicture, AFileThatCannotBeWrittenGivesTheSystemsReasonAndNoFile) {
     }
 }
 
-// A copy of the fixture under a name of its own, so that ending it by name ends nothing else.
+// A copy of the fixture under a name of its own, so that a stray process of it is told apart.
 std::wstring CopyFixture(const TempDir& dir, const std::wstring& name) {
     const std::wstring copy = dir.path() + name;
     EXPECT_TRUE(::CopyFileW(FixtureProcess::DefaultPath().c_str(), copy.c_str(), FALSE));
     return copy;
 }
 
-// The system's taskkill ends them, also when the current folder (where a file dialog may have
-// left it) holds a "taskkill.exe" of its own: that one must not run instead.
-TEST(Win32Shell, EndTaskEndsTheProgramsProcessesWithTheSystemsTaskkill) {
+// The system's taskkill ends the process and the one it started, also when the current folder
+// (where a file dialog may have left it) holds a "taskkill.exe" of its own: that one must not
+// run instead. Another process of the same program keeps running.
+TEST(Win32Shell, EndTaskEndsOneProcessTreeWithTheSystemsTaskkill) {
     TempDir dir;
     const std::wstring exe = CopyFixture(dir, L"pwendtask.exe");
-    ChildProcess first = ChildProcess::Start(exe, {L"--title", L"PW end task 1"});
-    ChildProcess second = ChildProcess::Start(exe, {L"--title", L"PW end task 2"});
-    ASSERT_NE(first.waitForWindow(L"PW end task 1"), nullptr);
-    ASSERT_NE(second.waitForWindow(L"PW end task 2"), nullptr);
+    ChildProcess ended =
+        ChildProcess::Start(exe, {L"--title", L"PW end task 1", L"--child", L"PW end task child"});
+    ChildProcess kept = ChildProcess::Start(exe, {L"--title", L"PW end task 2"});
+    ASSERT_NE(ended.waitForWindow(L"PW end task 1"), nullptr);
+    ASSERT_NE(kept.waitForWindow(L"PW end task 2"), nullptr);
+    HWND childWindow = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (childWindow = ::FindWindowW(nullptr, L"PW end task child")) != nullptr; },
+        10000));
+    DWORD childId = 0;
+    ::GetWindowThreadProcessId(childWindow, &childId);
+    const win32::UniqueHandle child(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, childId));
+    ASSERT_TRUE(child);
+
+    const HWND endedWindow = ended.waitForWindow(L"PW end task 1");
+    const std::vector<std::uint32_t> tree =
+        tools::Win32WindowTools(nullptr).ProcessTreeOf(inventory::ToHandle(endedWindow));
+    EXPECT_EQ(tree, (std::vector<std::uint32_t>{ended.pid(), childId}))
+        << "the process and the one it started, nothing else";
 
     TempDir planted;
     CopyFixture(planted, L"taskkill.exe");
@@ -464,10 +480,17 @@ TEST(Win32Shell, EndTaskEndsTheProgramsProcessesWithTheSystemsTaskkill) {
     ::GetCurrentDirectoryW(MAX_PATH, before);
     ASSERT_TRUE(::SetCurrentDirectoryW(planted.path().c_str()));
     tools::Win32Shell shell(nullptr);
-    shell.Execute(*tools::EndTaskCall(win32::U16(exe)));
+    shell.Execute(*tools::EndTaskCall(tree));
     ::SetCurrentDirectoryW(before);
-    EXPECT_TRUE(WaitUntil([&] { return !first.running() && !second.running(); }, 20000))
-        << "the processes still run: was the taskkill.exe of the current folder started?";
+    const auto childRuns = [&] { return ::WaitForSingleObject(child.get(), 0) == WAIT_TIMEOUT; };
+    EXPECT_TRUE(WaitUntil([&] { return !ended.running() && !childRuns(); }, 20000))
+        << "still running: the process " << ended.running() << ", the one it started "
+        << childRuns() << "; was the taskkill.exe of the current folder started?";
+    EXPECT_TRUE(
+        WaitUntil([] { return !testing_support::ProcessNamedRuns(L"taskkill.exe"); }, 20000));
+    EXPECT_TRUE(kept.running()) << "another process of the same program was ended";
+    if (childRuns())
+        ::TerminateProcess(child.get(), 0);
     // The planted copy, had it run, shows the fixture's default window.
     if (HWND impostor = ::FindWindowW(fixture::kClassName, L"Fixture")) {
         ADD_FAILURE() << "the taskkill.exe of the current folder ran";
@@ -480,7 +503,8 @@ TEST(Win32Shell, SystemProgramsAreNamedByTheirFullPath) {
     ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
     wchar_t windows[MAX_PATH] = {};
     ASSERT_GT(::GetSystemWindowsDirectoryW(windows, MAX_PATH), 0u);
-    const std::wstring endTask = tools::FileOf(*tools::EndTaskCall(u"C:\\Apps\\rep.exe"));
+    const std::uint32_t process = 4;
+    const std::wstring endTask = tools::FileOf(*tools::EndTaskCall({&process, 1}));
     const std::wstring explorer = tools::FileOf(*tools::OpenFileLocationCall(u"C:\\a.exe"));
     EXPECT_EQ(_wcsicmp(endTask.c_str(), (std::wstring(system) + L"\\taskkill.exe").c_str()), 0)
         << win32::NarrowForLog(endTask);
