@@ -4,7 +4,7 @@
 #include "app/main_window_ids.h"
 #include "app/layout_settings.h"
 #include "app/version_info.h"
-#include "cli/layout_file_win32.h"
+#include "layout/layout_file_win32.h"
 #include "layout/layout_load.h"
 #include "core/scope.h"
 #include "layout/layout_csv.h"
@@ -61,11 +61,11 @@ void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
     std::vector<layout::LayoutRecord> records;
     for (const WindowRow& r : rows_.all())
         records.push_back({r.title, r.filename, r.left, r.top, r.width, r.height});
-    cli::WriteLayoutFile(fileName, records);
+    layout::WriteLayoutFile(fileName, records);
 }
 
 void TAppForm::DosyadanYukle(const std::wstring& fileName) {
-    const std::vector<layout::LayoutRecord> records = cli::ReadLayoutFile(fileName);
+    const std::vector<layout::LayoutRecord> records = layout::ReadLayoutFile(fileName);
     // Nothing is reported per line here; the command line reports what this finds.
     layoutWatch_.Load(*desktop_, rows_.listedWindows(), CurrentGeometry,
                       LoadSettingsFrom(settingsFile_.store()), records);

@@ -1,22 +1,12 @@
 #include "cli/layout_file_win32.h"
 
-#include "i18n/translate.h"
-#include "i18n/user_files_win32.h"
+#include "layout/layout_file_win32.h"
 #include "win32/error.h"
-#include "win32/file.h"
 #include "win32/text.h"
-
-#include <algorithm>
-#include <iterator>
-#include <optional>
 
 namespace cli {
 
 namespace {
-
-// A layout file is a few kilobytes; anything this large is not one, and reading it line by
-// line would keep the program busy for minutes.
-constexpr std::size_t kMaxLayoutBytes = 8u << 20;
 
 [[noreturn]] void RethrowAsCommandError() {
     try {
@@ -28,34 +18,9 @@ constexpr std::size_t kMaxLayoutBytes = 8u << 20;
 
 } // namespace
 
-std::vector<layout::LayoutRecord> ReadLayoutFile(const std::wstring& fileName) {
-    const std::string bytes = i18n::ReadUserFile(fileName, kMaxLayoutBytes);
-    const auto notALayout = [&fileName] {
-        return win32::UserError(fileName + L": " +
-                                win32::W(i18n::Translate(u"The file is not a layout file.")));
-    };
-    std::optional<std::vector<layout::LayoutRecord>> records =
-        layout::ReadLayout(bytes, &win32::DecodeAnsi);
-    if (!records)
-        throw notALayout();
-    for (const layout::LayoutRecord& r : *records) {
-        // Text files hold no NUL characters; this one is something else.
-        std::u16string_view fields[] = {r.title, r.filename, r.left, r.top, r.width, r.height};
-        if (std::any_of(std::begin(fields), std::end(fields),
-                        [](std::u16string_view f) { return f.find(u'\0') != f.npos; }))
-            throw notALayout();
-    }
-    return std::move(*records);
-}
-
-void WriteLayoutFile(const std::wstring& fileName,
-                     const std::vector<layout::LayoutRecord>& records) {
-    win32::WriteFileAtomically(fileName, layout::WriteLayout(records));
-}
-
 std::vector<layout::LayoutRecord> Win32LayoutFiles::Read(const std::u16string& path) {
     try {
-        return ReadLayoutFile(win32::W(path));
+        return layout::ReadLayoutFile(win32::W(path));
     } catch (...) {
         RethrowAsCommandError();
     }
@@ -64,7 +29,7 @@ std::vector<layout::LayoutRecord> Win32LayoutFiles::Read(const std::u16string& p
 void Win32LayoutFiles::Write(const std::u16string& path,
                              const std::vector<layout::LayoutRecord>& records) {
     try {
-        WriteLayoutFile(win32::W(path), records);
+        layout::WriteLayoutFile(win32::W(path), records);
     } catch (...) {
         RethrowAsCommandError();
     }

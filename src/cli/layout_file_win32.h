@@ -1,4 +1,4 @@
-// Layout files on disk, for the main window's commands and the command line alike.
+// The command line's layout files: those of layout/ on disk, their failures as CommandError.
 #pragma once
 
 #include "cli/commands.h"
@@ -9,15 +9,6 @@
 
 namespace cli {
 
-// Every line of the file as a record. Raises win32::Win32Error with the system's reason when
-// the file cannot be read, and win32::UserError when it is too large or is no text file.
-std::vector<layout::LayoutRecord> ReadLayoutFile(const std::wstring& fileName);
-
-// Writes the records whole, or leaves the earlier file as it was (win32::Win32Error).
-void WriteLayoutFile(const std::wstring& fileName,
-                     const std::vector<layout::LayoutRecord>& records);
-
-// The same, with the failures as CommandError for the command line.
 class Win32LayoutFiles final : public LayoutFiles {
 public:
     std::vector<layout::LayoutRecord> Read(const std::u16string& path) override;
