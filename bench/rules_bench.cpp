@@ -5,13 +5,13 @@
 //   rules_bench [idle seconds, default 60]
 #include "app/main_window.h"
 #include "app/ui_waits.h"
-#include "core/hotkey.h"
+#include "hotkeys/hotkey.h"
 #include "inventory/desktop_win32.h"
 #include "inventory/window_events_win32.h"
 #include "layout/rules.h"
 #include "layout/rules_win32.h"
 #include "support/harness.h"
-#include "ui/global_hotkeys.h"
+#include "hotkeys/global_hotkeys_win32.h"
 #include "ui/message_loop.h"
 
 #include <windows.h>
@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
     {
         HWND owner = ::CreateWindowExW(0, L"STATIC", L"Bench idle", WS_OVERLAPPEDWINDOW, 0, 0, 100,
                                        100, nullptr, nullptr, nullptr, nullptr);
-        ui::GlobalHotkeys hotkeys(owner);
-        hotkeys.Register(1, *core::ParseHotkey(u"Ctrl+Alt+Shift+F7"));
+        hotkeys::GlobalHotkeys hotkeys(owner);
+        hotkeys.Register(1, *hotkeys::ParseHotkey(u"Ctrl+Alt+Shift+F7"));
         // What the start left behind settles first; where the system tells no shows, the
         // hidden window just made is followed until its deadline.
         const auto settle = Clock::now() + std::chrono::milliseconds(

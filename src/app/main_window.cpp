@@ -32,6 +32,27 @@ namespace {
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;
 
+// The memory slot, the rescue and the layout files that the hotkeys run, as the menu runs them.
+class FormHotkeyActions final : public hotkeys::HotkeyActions {
+public:
+    explicit FormHotkeyActions(TAppForm& form) : form_(form) {}
+    bool HasMemorySlot() const override { return win32::FileExists(form_.MemoryFile()); }
+    void LoadFromMemory() override { form_.Load1Click(); }
+    void SaveToMemory() override {
+        form_.ButtonRefreshClick(); // the memory holds the windows as they are now
+        form_.Save1Click();
+    }
+    bool BringWindowsBack() override {
+        profiles::MonitorProfiles* profiles = form_.monitorProfiles();
+        return profiles != nullptr && profiles->Rescue() > 0;
+    }
+    void LoadLayout(const std::wstring& file) override { form_.DosyadanYukle(file); }
+    placement::ApplySettings PresetSettings() const override { return form_.fieldSettings(); }
+
+private:
+    TAppForm& form_;
+};
+
 } // namespace
 
 TAppForm::TAppForm(AppOptions options)
@@ -97,7 +118,9 @@ void TAppForm::FormCreate() {
         ProgramDataFolder(options_.exePath, options_.appDataFolder, FolderCreation::Create);
     settingsFile_.Open(dataFolder_ + kSettingsFileName);
     showToggles();
-    hotkeyCommands_ = std::make_unique<HotkeyCommands>(*this, settingsFile_);
+    hotkeyActions_ = std::make_unique<FormHotkeyActions>(*this);
+    hotkeyCommands_ = std::make_unique<hotkeys::HotkeyCommands>(hwnd(), *desktop_, presets_,
+                                                                hotkeySettings_, *hotkeyActions_);
     ruleCommands_ = std::make_unique<RuleCommands>(*this);
     ruleCommands_->Follow(settingsFile_.Read(setting::ApplyRulesToNewWindows));
 

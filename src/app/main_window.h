@@ -5,12 +5,13 @@
 #pragma once
 
 #include "app/commands.h"
-#include "app/hotkey_commands.h"
+#include "app/hotkey_ports.h"
 #include "app/rule_commands.h"
 #include "layout/layout_watch_win32.h"
 #include "app/main_window_ids.h"
 #include "app/settings.h"
 #include "app/window_rows.h"
+#include "hotkeys/hotkey_commands.h"
 #include "inventory/desktop.h"
 #include "inventory/desktop_win32.h"
 #include "inventory/geometry.h"
@@ -160,7 +161,7 @@ public:
     // hooks, there while at least one sink listens.
     inventory::WindowEventHub& windowEvents() { return windowEvents_; }
     // Global hotkeys and rules for new windows (hotkey_commands.cpp, rule_commands.cpp).
-    app::HotkeyCommands& hotkeys() { return *hotkeyCommands_; }
+    hotkeys::HotkeyCommands& hotkeys() { return *hotkeyCommands_; }
     app::RuleCommands& rules() { return *ruleCommands_; }
     // What "Apply" and the hotkeys place with: applySettings() and "Client area".
     placement::ApplySettings fieldSettings() const;
@@ -218,11 +219,13 @@ private:
     std::unique_ptr<inventory::Desktop> desktop_;
     inventory::Win32WindowEvents windowEvents_;
     std::unique_ptr<profiles::MonitorProfiles> monitorProfiles_; // a sink of windowEvents_
-    std::unique_ptr<app::HotkeyCommands> hotkeyCommands_;
+    std::unique_ptr<hotkeys::HotkeyActions> hotkeyActions_;
+    std::unique_ptr<hotkeys::HotkeyCommands> hotkeyCommands_;
     std::unique_ptr<app::RuleCommands> ruleCommands_; // a sink of windowEvents_: after it
     std::wstring dataFolder_;
     SettingsFile settingsFile_;
     SettingsPresetStore presets_{settingsFile_};
+    SettingsHotkeys hotkeySettings_{settingsFile_};
     placement::LockedWindow lockedWindow_;
     bool inLockTick_ = false;
     bool inApply_ = false;

@@ -1,11 +1,11 @@
-#include "core/hotkey.h"
+#include "hotkeys/hotkey.h"
 #include "core/text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using core::Hotkey;
+using hotkeys::Hotkey;
 
 TEST(HotkeyText, WritesAndReadsBackEveryKindOfKey) {
     struct Case {
@@ -27,19 +27,19 @@ TEST(HotkeyText, WritesAndReadsBackEveryKindOfKey) {
         {{0x01}, u"Key 0x01"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(core::HotkeyText(c.hotkey), c.text);
-        EXPECT_EQ(core::ParseHotkey(c.text), c.hotkey) << core::EncodeUtf8(c.text);
+        EXPECT_EQ(hotkeys::HotkeyText(c.hotkey), c.text);
+        EXPECT_EQ(hotkeys::ParseHotkey(c.text), c.hotkey) << core::EncodeUtf8(c.text);
     }
 }
 
 TEST(ParseHotkey, ForgivesCaseAndSpacesAndRefusesWhatNamesNoKey) {
-    EXPECT_EQ(core::ParseHotkey(u" ctrl + alt + f12 "), (Hotkey{0x7B, true, true}));
-    EXPECT_EQ(core::ParseHotkey(u"alt+num +"), (Hotkey{0x6B, false, true}));
-    EXPECT_EQ(core::ParseHotkey(u"key 0xbb"), (Hotkey{0xBB}));
+    EXPECT_EQ(hotkeys::ParseHotkey(u" ctrl + alt + f12 "), (Hotkey{0x7B, true, true}));
+    EXPECT_EQ(hotkeys::ParseHotkey(u"alt+num +"), (Hotkey{0x6B, false, true}));
+    EXPECT_EQ(hotkeys::ParseHotkey(u"key 0xbb"), (Hotkey{0xBB}));
     for (const char16_t* bad :
          {u"Ctrl+", u"Ctrl+Ctrl+A", u"Hyper+A", u"Ctrl+F25", u"Ctrl+F0", u"Ctrl+AB", u"+",
           u"Key 0x00", u"Key 0xZZ", u"A+B", u"Ctrl++", u"F-1", u"Ctrl+Alt"})
-        EXPECT_FALSE(core::ParseHotkey(bad).has_value()) << core::EncodeUtf8(bad);
+        EXPECT_FALSE(hotkeys::ParseHotkey(bad).has_value()) << core::EncodeUtf8(bad);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Global hotkeys and "Hotkeys..." in the real main window, driven with
 // real input under Wine against fixture windows of other processes.
-#include "app/hotkey_commands.h"
-#include "app/hotkeys_form.h"
 #include "app/main_window_ids.h"
+#include "hotkeys/hotkey_commands.h"
+#include "hotkeys/hotkeys_form.h"
 #include "support/app_form.h"
 #include "support/harness.h"
 #include "support/input.h"
@@ -65,7 +65,7 @@ TEST(Hotkeys, AKeyAnotherProgramHoldsIsReportedByNameAtStart) {
 
 // The Hotkeys window, or nullptr while none shows.
 HWND HotkeysWindow() {
-    return ::FindWindowW(app::HotkeysForm::kClassName, nullptr);
+    return ::FindWindowW(hotkeys::HotkeysForm::kClassName, nullptr);
 }
 
 void DestroyHotkeysWindow() {
@@ -74,7 +74,7 @@ void DestroyHotkeysWindow() {
 }
 
 HWND KeyField(HWND window, int row) {
-    return ::GetDlgItem(window, app::HotkeysForm::kFirstKeyId + row);
+    return ::GetDlgItem(window, hotkeys::HotkeysForm::kFirstKeyId + row);
 }
 
 // Opens "Hotkeys..." from its menu item and runs `act` once inside its loop, when its first

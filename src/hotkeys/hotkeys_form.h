@@ -2,18 +2,18 @@
 // run while any program is in front, and a file for each of the layout actions.
 #pragma once
 
-#include "core/hotkey.h"
+#include "hotkeys/hotkey.h"
 #include "ui/dialog.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace app {
+namespace hotkeys {
 
 struct HotkeyRow {
     std::wstring caption;   // what the key does
-    core::Hotkey key;       // none: not assigned
+    hotkeys::Hotkey key;    // none: not assigned
     bool takesFile = false; // a layout action: the key loads `file`
     std::wstring file;      // the layout file, full path; empty: none chosen
 };
@@ -54,4 +54,4 @@ private:
     std::vector<HWND> keys_;
 };
 
-} // namespace app
+} // namespace hotkeys

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace core {
+namespace hotkeys {
 
 struct Hotkey {
     std::uint8_t key = 0; // the system's virtual-key code; 0: none assigned
@@ -27,4 +27,4 @@ std::u16string HotkeyText(Hotkey hotkey);
 // text that names no key, a key twice, or an unknown modifier.
 std::optional<Hotkey> ParseHotkey(std::u16string_view text);
 
-} // namespace core
+} // namespace hotkeys

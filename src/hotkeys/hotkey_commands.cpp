@@ -1,8 +1,6 @@
-#include "app/hotkey_commands.h"
+#include "hotkeys/hotkey_commands.h"
 
-#include "app/main_window.h"
-#include "app/settings_model.h"
-#include "core/hotkey.h"
+#include "hotkeys/hotkey.h"
 #include "i18n/translate.h"
 #include "inventory/desktop_win32.h"
 #include "inventory/window_filter.h"
@@ -10,30 +8,9 @@
 #include "placement/foreground.h"
 #include "placement/presets.h"
 #include "ui/message_box.h"
-#include "win32/file.h"
 #include "win32/text.h"
 
-namespace app {
-
-namespace {
-
-const TextSetting& KeySetting(const HotkeySlot& slot) {
-    switch (slot.action) {
-    case HotkeyAction::Preset:
-        return setting::HotkeyPresets[slot.number - 1];
-    case HotkeyAction::LoadFromMemory:
-        return setting::HotkeyLoadFromMemory;
-    case HotkeyAction::SaveToMemory:
-        return setting::HotkeySaveToMemory;
-    case HotkeyAction::BringWindowsBack:
-        return setting::HotkeyBringWindowsBack;
-    case HotkeyAction::Layout:
-        break;
-    }
-    return setting::HotkeyLayouts[slot.number - 1];
-}
-
-} // namespace
+namespace hotkeys {
 
 std::vector<HotkeySlot> HotkeySlots() {
     std::vector<HotkeySlot> slots;
@@ -42,19 +19,22 @@ std::vector<HotkeySlot> HotkeySlots() {
     slots.push_back({HotkeyAction::LoadFromMemory, 0});
     slots.push_back({HotkeyAction::SaveToMemory, 0});
     slots.push_back({HotkeyAction::BringWindowsBack, 0});
-    for (int i = 1; i <= setting::kHotkeyLayoutCount; ++i)
+    for (int i = 1; i <= kLayoutCount; ++i)
         slots.push_back({HotkeyAction::Layout, i});
     return slots;
 }
 
-HotkeyCommands::HotkeyCommands(TAppForm& form, SettingsFile& settings)
-    : form_(form), settings_(settings), slots_(HotkeySlots()), hotkeys_(form.hwnd()) {}
+HotkeyCommands::HotkeyCommands(HWND owner, inventory::Desktop& desktop,
+                               placement::PresetStore& presets, HotkeySettings& settings,
+                               HotkeyActions& actions)
+    : owner_(owner), desktop_(desktop), presets_(presets), settings_(settings), actions_(actions),
+      slots_(HotkeySlots()), hotkeys_(owner) {}
 
 std::wstring HotkeyCommands::slotCaption(const HotkeySlot& slot) const {
     switch (slot.action) {
     case HotkeyAction::Preset:
         return L"Preset " + std::to_wstring(slot.number) + L" (" +
-               win32::W(placement::PresetCaption(form_.Presets().Read(slot.number))) + L")";
+               win32::W(placement::PresetCaption(presets_.Read(slot.number))) + L")";
     case HotkeyAction::LoadFromMemory:
         return L"Load from Memory";
     case HotkeyAction::SaveToMemory:
@@ -71,20 +51,19 @@ void HotkeyCommands::RegisterAll() {
     hotkeys_.UnregisterAll();
     heldElsewhere_.clear();
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const auto key = core::ParseHotkey(settings_.Read(KeySetting(slots_[i])));
+        const auto key = ParseHotkey(settings_.KeyText(slots_[i]));
         if (!key || key->empty())
             continue; // text that names no key is no key: "Hotkeys..." shows it empty
         if (!hotkeys_.Register(kFirstHotkeyId + static_cast<int>(i), *key))
-            heldElsewhere_.push_back(win32::W(core::HotkeyText(*key)) + L" (" +
-                                     slotCaption(slots_[i]) + L")");
+            heldElsewhere_.push_back(win32::W(HotkeyText(*key)) + L" (" + slotCaption(slots_[i]) +
+                                     L")");
     }
     if (heldElsewhere_.empty())
         return;
     std::wstring text = win32::W(i18n::Translate(u"These hotkeys are held by another program:"));
     for (const std::wstring& held : heldElsewhere_)
         text += L"\n" + held;
-    ui::ShowMessage(form_.hwnd(), text, win32::W(i18n::Translate(u"WARNING")),
-                    MB_ICONWARNING | MB_OK);
+    ui::ShowMessage(owner_, text, win32::W(i18n::Translate(u"WARNING")), MB_ICONWARNING | MB_OK);
 }
 
 void HotkeyCommands::Hotkeys1Click() {
@@ -94,27 +73,26 @@ void HotkeyCommands::Hotkeys1Click() {
     for (const HotkeySlot& slot : slots_) {
         HotkeyRow row;
         row.caption = slotCaption(slot);
-        row.key = core::ParseHotkey(settings_.Read(KeySetting(slot))).value_or(core::Hotkey{});
+        row.key = ParseHotkey(settings_.KeyText(slot)).value_or(Hotkey{});
         if (slot.action == HotkeyAction::Layout) {
             row.takesFile = true;
-            row.file = win32::W(settings_.Read(setting::HotkeyLayoutFiles[slot.number - 1]));
+            row.file = win32::W(settings_.LayoutFile(slot.number));
         }
         rows.push_back(std::move(row));
     }
-    HotkeysForm::Run(form_.hwnd(), std::move(rows), [this](const std::vector<HotkeyRow>& edited) {
+    HotkeysForm::Run(owner_, std::move(rows), [this](const std::vector<HotkeyRow>& edited) {
         // Only what the user changed is written: a key the window could not show stays as
         // settings.ini has it, and keys never assigned add no lines.
         for (std::size_t i = 0; i < slots_.size() && i < edited.size(); ++i) {
-            const TextSetting& key = KeySetting(slots_[i]);
-            if (!(edited[i].key == core::ParseHotkey(settings_.Read(key)).value_or(core::Hotkey{})))
-                settings_.Write(key, core::HotkeyText(edited[i].key));
-            if (slots_[i].action != HotkeyAction::Layout)
+            const HotkeySlot& slot = slots_[i];
+            if (!(edited[i].key == ParseHotkey(settings_.KeyText(slot)).value_or(Hotkey{})))
+                settings_.SetKeyText(slot, HotkeyText(edited[i].key));
+            if (slot.action != HotkeyAction::Layout)
                 continue;
-            const TextSetting& file = setting::HotkeyLayoutFiles[slots_[i].number - 1];
-            if (win32::U16(edited[i].file) != settings_.Read(file))
-                settings_.Write(file, win32::U16(edited[i].file));
+            if (win32::U16(edited[i].file) != settings_.LayoutFile(slot.number))
+                settings_.SetLayoutFile(slot.number, win32::U16(edited[i].file));
         }
-        settings_.UpdateFile();
+        settings_.Save();
     });
     // Taken again whether the window kept its keys or not; the keys another program took
     // meanwhile are reported, never lost silently.
@@ -128,7 +106,7 @@ void HotkeyCommands::OnHotkey(int id) {
     const HotkeySlot slot = slots_[static_cast<std::size_t>(index)];
     // A window of ours is modal (a message, a file dialog, an Apply's wait inside one): no
     // command may run inside its loop.
-    if (!::IsWindowEnabled(form_.hwnd())) {
+    if (!::IsWindowEnabled(owner_)) {
         ::MessageBeep(MB_OK);
         return;
     }
@@ -137,25 +115,24 @@ void HotkeyCommands::OnHotkey(int id) {
         sizeWindowInFront(slot.number);
         break;
     case HotkeyAction::LoadFromMemory:
-        if (win32::FileExists(form_.MemoryFile()))
-            form_.Load1Click();
+        if (actions_.HasMemorySlot())
+            actions_.LoadFromMemory();
         else
             ::MessageBeep(MB_OK);
         break;
     case HotkeyAction::SaveToMemory:
-        form_.ButtonRefreshClick(); // the memory holds the windows as they are now
-        form_.Save1Click();
+        actions_.SaveToMemory();
         break;
     case HotkeyAction::BringWindowsBack:
-        form_.BringWindowsBackonScreen1Click();
+        if (!actions_.BringWindowsBack())
+            ::MessageBeep(MB_OK);
         break;
     case HotkeyAction::Layout: {
-        const std::wstring file =
-            win32::W(settings_.Read(setting::HotkeyLayoutFiles[slot.number - 1]));
+        const std::wstring file = win32::W(settings_.LayoutFile(slot.number));
         if (file.empty())
             ::MessageBeep(MB_OK);
         else
-            form_.DosyadanYukle(file);
+            actions_.LoadLayout(file);
         break;
     }
     }
@@ -176,11 +153,11 @@ void HotkeyCommands::sizeWindowInFront(int preset) {
         front.refused = inventory::Win32WindowSource().RefusesPlacement(front.window);
     }
     inventory::WindowGeometry measured;
-    const auto outcome = placement::SizeWindowInFront(
-        form_.desktop(), measured, form_.fieldSettings(), front, form_.Presets().Read(preset));
+    const auto outcome = placement::SizeWindowInFront(desktop_, measured, actions_.PresetSettings(),
+                                                      front, presets_.Read(preset));
     if (outcome != placement::InFrontOutcome::Placed &&
         outcome != placement::InFrontOutcome::Closing)
         ::MessageBeep(MB_OK);
 }
 
-} // namespace app
+} // namespace hotkeys

@@ -1,6 +1,6 @@
-#include "app/hotkeys_form.h"
+#include "hotkeys/hotkeys_form.h"
 
-#include "ui/global_hotkeys.h"
+#include "hotkeys/global_hotkeys_win32.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace app {
+namespace hotkeys {
 
 namespace {
 
@@ -77,8 +77,8 @@ void HotkeysForm::build() {
         HWND key = addControl(HOTKEY_CLASSW, L"", WS_TABSTOP | WS_BORDER, 0,
                               kFirstKeyId + static_cast<int>(i),
                               {x + labelWidth + kGap96, y, kKeyWidth96, 22});
-        ::SendMessageW(key, HKM_SETHOTKEY, ui::HotkeyToControl(rows_[i].key), 0);
-        ui::KeepWholeHotkey(key);
+        ::SendMessageW(key, HKM_SETHOTKEY, HotkeyToControl(rows_[i].key), 0);
+        KeepWholeHotkey(key);
         keys_.push_back(key);
         if (takesFile)
             addControl(WC_BUTTONW, L"File...", WS_TABSTOP | BS_PUSHBUTTON, 0,
@@ -111,10 +111,10 @@ void HotkeysForm::chooseFile(std::size_t row) {
 
 void HotkeysForm::OkClick() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const core::Hotkey shown = ui::HotkeyFromControl(ui::KeptHotkey(keys_[i]));
+        const hotkeys::Hotkey shown = HotkeyFromControl(KeptHotkey(keys_[i]));
         // The control cannot show the Windows key: a key that reads back as it was shown keeps
         // the modifier that settings.ini gave it.
-        if (!(shown == ui::HotkeyFromControl(ui::HotkeyToControl(rows_[i].key))))
+        if (!(shown == HotkeyFromControl(HotkeyToControl(rows_[i].key))))
             rows_[i].key = shown;
     }
     const auto save = save_;
@@ -147,4 +147,4 @@ LRESULT HotkeysForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return Dialog::handleMessage(message, wParam, lParam);
 }
 
-} // namespace app
+} // namespace hotkeys

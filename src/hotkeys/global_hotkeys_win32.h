@@ -1,13 +1,13 @@
 // Keys that reach our window while any program is in front (RegisterHotKey).
 #pragma once
 
-#include "core/hotkey.h"
+#include "hotkeys/hotkey.h"
 
 #include <windows.h>
 
 #include <vector>
 
-namespace ui {
+namespace hotkeys {
 
 // The hotkeys of one window, each under its own id; all are given back when the object goes.
 class GlobalHotkeys {
@@ -19,7 +19,7 @@ public:
 
     // Takes the key for `id` (WM_HOTKEY then brings the id). False when the system refuses it,
     // which is when another program holds it already.
-    bool Register(int id, core::Hotkey key);
+    bool Register(int id, hotkeys::Hotkey key);
     void UnregisterAll();
 
 private:
@@ -28,8 +28,8 @@ private:
 };
 
 // What the system's hotkey control holds, and the other way round.
-core::Hotkey HotkeyFromControl(WORD value);
-WORD HotkeyToControl(core::Hotkey key);
+hotkeys::Hotkey HotkeyFromControl(WORD value);
+WORD HotkeyToControl(hotkeys::Hotkey key);
 
 // The system's hotkey control forgets its key as soon as a modifier alone goes down in it, so
 // the Shift of Shift+Tab on the way out of the field would clear it. This makes `control` keep
@@ -38,4 +38,4 @@ WORD HotkeyToControl(core::Hotkey key);
 void KeepWholeHotkey(HWND control);
 WORD KeptHotkey(HWND control);
 
-} // namespace ui
+} // namespace hotkeys

@@ -1,10 +1,10 @@
-#include "ui/global_hotkeys.h"
+#include "hotkeys/global_hotkeys_win32.h"
 
 #include <commctrl.h>
 
-namespace ui {
+namespace hotkeys {
 
-bool GlobalHotkeys::Register(int id, core::Hotkey key) {
+bool GlobalHotkeys::Register(int id, hotkeys::Hotkey key) {
     if (key.empty())
         return false;
     UINT modifiers = MOD_NOREPEAT; // a held key sizes the window once, not forty times
@@ -82,9 +82,9 @@ WORD KeptHotkey(HWND control) {
     return static_cast<WORD>(kept - 1);
 }
 
-core::Hotkey HotkeyFromControl(WORD value) {
+hotkeys::Hotkey HotkeyFromControl(WORD value) {
     const BYTE flags = HIBYTE(value);
-    core::Hotkey key;
+    hotkeys::Hotkey key;
     key.key = LOBYTE(value);
     key.ctrl = (flags & HOTKEYF_CONTROL) != 0;
     key.alt = (flags & HOTKEYF_ALT) != 0;
@@ -92,7 +92,7 @@ core::Hotkey HotkeyFromControl(WORD value) {
     return key;
 }
 
-WORD HotkeyToControl(core::Hotkey key) {
+WORD HotkeyToControl(hotkeys::Hotkey key) {
     BYTE flags = 0;
     if (key.ctrl)
         flags |= HOTKEYF_CONTROL;
@@ -103,4 +103,4 @@ WORD HotkeyToControl(core::Hotkey key) {
     return MAKEWORD(key.key, flags);
 }
 
-} // namespace ui
+} // namespace hotkeys

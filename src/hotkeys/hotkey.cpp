@@ -1,8 +1,8 @@
-#include "core/hotkey.h"
+#include "hotkeys/hotkey.h"
 
 #include "core/text.h"
 
-namespace core {
+namespace hotkeys {
 
 namespace {
 
@@ -24,7 +24,7 @@ std::u16string KeyName(std::uint8_t key) {
         return std::u16string(1, static_cast<char16_t>(key));
     if (key >= 0x70 && key <= 0x87) { // F1 to F24
         std::u16string name(1, u'F');
-        name += IntToText(key - 0x70 + 1);
+        name += core::IntToText(key - 0x70 + 1);
         return name;
     }
     if (key >= 0x60 && key <= 0x69) { // the number pad's digits
@@ -46,21 +46,21 @@ std::optional<std::uint8_t> KeyOfName(std::u16string_view name) {
     const std::u16string upper = [&] {
         std::u16string u(name);
         for (char16_t& c : u)
-            c = AsciiUpper(c);
+            c = core::AsciiUpper(c);
         return u;
     }();
     if (upper.size() == 1 &&
         ((upper[0] >= u'A' && upper[0] <= u'Z') || (upper[0] >= u'0' && upper[0] <= u'9')))
         return static_cast<std::uint8_t>(upper[0]);
     if (upper.size() >= 2 && upper.size() <= 3 && upper[0] == u'F') {
-        const auto n = ParseInt32(upper.substr(1));
+        const auto n = core::ParseInt32(upper.substr(1));
         if (n && *n >= 1 && *n <= 24 && upper[1] != u'0' && upper[1] != u'+' && upper[1] != u'-')
             return static_cast<std::uint8_t>(0x70 + *n - 1);
     }
     if (upper.size() == 5 && upper.starts_with(u"NUM ") && upper[4] >= u'0' && upper[4] <= u'9')
         return static_cast<std::uint8_t>(0x60 + (upper[4] - u'0'));
     for (const Named& n : kNamed)
-        if (EqualsIgnoringCase(upper, n.name))
+        if (core::EqualsIgnoringCase(upper, n.name))
             return n.key;
     if (upper.size() == 8 && upper.starts_with(u"KEY 0X")) {
         const auto digit = [](char16_t c) -> int {
@@ -95,7 +95,7 @@ std::u16string HotkeyText(Hotkey hotkey) {
 }
 
 std::optional<Hotkey> ParseHotkey(std::u16string_view text) {
-    const std::u16string trimmed = Trim(text);
+    const std::u16string trimmed = core::Trim(text);
     if (trimmed.empty())
         return Hotkey{};
     // The key's name follows the last '+', except "Num +", whose name ends with one.
@@ -103,9 +103,9 @@ std::optional<Hotkey> ParseHotkey(std::u16string_view text) {
     const std::u16string_view all(trimmed);
     if (all.back() == u'+') {
         const std::u16string_view before = all.substr(0, all.size() - 1);
-        const std::u16string head = Trim(before);
+        const std::u16string head = core::Trim(before);
         if (head.size() < 3 ||
-            !EqualsIgnoringCase(std::u16string_view(head).substr(head.size() - 3), u"Num"))
+            !core::EqualsIgnoringCase(std::u16string_view(head).substr(head.size() - 3), u"Num"))
             return std::nullopt;
         const std::size_t numAt = before.rfind(head.substr(head.size() - 3));
         modifiers = all.substr(0, numAt);
@@ -122,22 +122,22 @@ std::optional<Hotkey> ParseHotkey(std::u16string_view text) {
         const std::size_t plus = modifiers.find(u'+', start);
         if (plus == modifiers.npos)
             return std::nullopt; // text before "Num" that is not a modifier with its '+'
-        const std::u16string part = Trim(modifiers.substr(start, plus - start));
-        bool* flag = EqualsIgnoringCase(part, u"Ctrl")    ? &hotkey.ctrl
-                     : EqualsIgnoringCase(part, u"Alt")   ? &hotkey.alt
-                     : EqualsIgnoringCase(part, u"Shift") ? &hotkey.shift
-                     : EqualsIgnoringCase(part, u"Win")   ? &hotkey.win
-                                                          : nullptr;
+        const std::u16string part = core::Trim(modifiers.substr(start, plus - start));
+        bool* flag = core::EqualsIgnoringCase(part, u"Ctrl")    ? &hotkey.ctrl
+                     : core::EqualsIgnoringCase(part, u"Alt")   ? &hotkey.alt
+                     : core::EqualsIgnoringCase(part, u"Shift") ? &hotkey.shift
+                     : core::EqualsIgnoringCase(part, u"Win")   ? &hotkey.win
+                                                                : nullptr;
         if (flag == nullptr || *flag)
             return std::nullopt;
         *flag = true;
         start = plus + 1;
     }
-    const auto key = KeyOfName(Trim(keyName));
+    const auto key = KeyOfName(core::Trim(keyName));
     if (!key)
         return std::nullopt;
     hotkey.key = *key;
     return hotkey;
 }
 
-} // namespace core
+} // namespace hotkeys
