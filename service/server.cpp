@@ -440,7 +440,15 @@ private:
             co_return ErrorReply(404);
         if (request.method() != http::verb::post)
             co_return ErrorReply(405);
-        const Fields fields = ParseForm(request.body());
+        Fields fields;
+        switch (ReadForm(request.body(), fields)) {
+        case FormProblem::TooManyFields:
+            co_return Reply{400, "ERROR: too many fields\r\n"};
+        case FormProblem::NotText:
+            co_return Reply{400, "ERROR: not text\r\n"};
+        case FormProblem::None:
+            break;
+        }
         const std::string* cmd = nullptr;
         const std::string* version = nullptr;
         const std::string* feedback = nullptr;
@@ -461,7 +469,8 @@ private:
             co_return Reply{200, EncodeForm(store_.Last())};
         if (!cmd || *cmd != "feedback" || !feedback || feedback->empty())
             co_return Reply{200, "ERROR: no feedback\r\n"};
-        const bool stored = co_await AsyncStore(writer_, fields, asio::use_awaitable);
+        // The fields move into the writer's job: a copy would be held until its batch commits.
+        const bool stored = co_await AsyncStore(writer_, std::move(fields), asio::use_awaitable);
         if (!stored)
             co_return Reply{500, "ERROR: not stored\r\n"};
         co_return Reply{200, "OK"};

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -157,8 +158,11 @@ Config ParseConfig(std::string_view text) {
     return config;
 }
 
-Fields ParseForm(std::string_view body) {
-    Fields fields;
+namespace {
+
+// Adds the pairs of body to fields; false, with fields cut short, at the first pair beyond
+// maxFields.
+bool ParseFormUpTo(std::string_view body, std::size_t maxFields, Fields& fields) {
     std::size_t start = 0;
     while (start < body.size()) {
         std::size_t end = body.find('&', start);
@@ -168,6 +172,8 @@ Fields ParseForm(std::string_view body) {
         start = end + 1;
         if (pair.empty())
             continue;
+        if (fields.size() == maxFields)
+            return false;
         const std::size_t equals = pair.find('=');
         if (equals == std::string_view::npos)
             fields.emplace_back(DecodeComponent(pair), "");
@@ -175,7 +181,80 @@ Fields ParseForm(std::string_view body) {
             fields.emplace_back(DecodeComponent(pair.substr(0, equals)),
                                 DecodeComponent(pair.substr(equals + 1)));
     }
+    return true;
+}
+
+// The length of the UTF-8 sequence that text starts with, 0 when it starts with none.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto at = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || at(1) < low || at(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (at(i) < 0x80 || at(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+bool IsCleanText(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = Utf8SequenceLength(text);
+        if (length == 0)
+            return false;
+        const auto lead = static_cast<unsigned char>(text[0]);
+        const bool c0 = lead < 0x20 && lead != '\t' && lead != '\r' && lead != '\n';
+        const bool c1 = lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
+        if (c0 || lead == 0x7F || c1)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+Fields ParseForm(std::string_view body) {
+    Fields fields;
+    ParseFormUpTo(body, std::numeric_limits<std::size_t>::max(), fields);
     return fields;
+}
+
+FormProblem ReadForm(std::string_view body, Fields& fields) {
+    fields.clear();
+    if (!ParseFormUpTo(body, kMaxFormFields, fields)) {
+        fields.clear();
+        return FormProblem::TooManyFields;
+    }
+    for (const auto& [name, value] : fields) {
+        if (!IsCleanText(name) || !IsCleanText(value)) {
+            fields.clear();
+            return FormProblem::NotText;
+        }
+    }
+    return FormProblem::None;
 }
 
 std::string EncodeForm(const Fields& fields) {

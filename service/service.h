@@ -48,6 +48,22 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 Fields ParseForm(std::string_view body);
 std::string EncodeForm(const Fields& fields);
 
+// The most fields a request's form may have. The program sends six at most; each field costs two
+// strings, so a body of many tiny fields would otherwise take many times its size in memory.
+inline constexpr std::size_t kMaxFormFields = 32;
+
+enum class FormProblem { None, TooManyFields, NotText };
+
+// Whether text is valid UTF-8 (shortest forms, no surrogates, nothing beyond U+10FFFF) without
+// control characters (C0, DEL and C1) other than tab, CR and LF: text that reads back the same
+// in any client and sends nothing to a terminal that reads it.
+bool IsCleanText(std::string_view text);
+
+// Reads a form as ParseForm does, stopping at the first field beyond kMaxFormFields, and
+// refuses one whose names or values are not clean text. fields holds the form only when the
+// answer is FormProblem::None.
+FormProblem ReadForm(std::string_view body, Fields& fields);
+
 // The six tagged lines of the check answer for a client running clientVersion.
 std::string CheckAnswer(const Config& config, std::string_view clientVersion);
 

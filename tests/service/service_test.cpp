@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -47,6 +48,57 @@ TEST(ReferenceService, ReadsFormsAsBrowsersSendThem) {
     EXPECT_EQ(refservice::ParseForm("x=%C3%BC%zz&&y"), (Fields{{"x", "ü%zz"}, {"y", ""}}));
     const Fields fields{{"feedback", "I like it!\rNice & more"}, {"email", "a+b@c.de"}};
     EXPECT_EQ(refservice::ParseForm(refservice::EncodeForm(fields)), fields);
+}
+
+// A form of many fields, or one whose text would not read back the same everywhere, is refused
+// as a whole.
+TEST(ReferenceService, ReadsOnlyShortFormsOfCleanText) {
+    auto fieldsOf = [](std::size_t count) {
+        std::string body = "cmd=feedback";
+        for (std::size_t i = 1; i < count; ++i)
+            body += "&a";
+        return body;
+    };
+    using refservice::FormProblem;
+    struct Case {
+        const char* name;
+        std::string body;
+        FormProblem problem;
+    };
+    const Case cases[] = {
+        {"a check", "cmd=check&version=3.3&os=Windows+10", FormProblem::None},
+        {"tab, CR and LF", "feedback=a%09b%0D%0Ac", FormProblem::None},
+        {"two, three and four bytes", "feedback=%C3%BC%E5%96%9C%F0%9F%98%80", FormProblem::None},
+        {"the highest code point", "feedback=%F4%8F%BF%BF", FormProblem::None},
+        {"no-break space", "feedback=%C2%A0", FormProblem::None},
+        {"fields at the limit", fieldsOf(refservice::kMaxFormFields), FormProblem::None},
+        {"empty pairs do not count", fieldsOf(refservice::kMaxFormFields) + "&&&&",
+         FormProblem::None},
+        {"one field too many", fieldsOf(refservice::kMaxFormFields + 1),
+         FormProblem::TooManyFields},
+        {"sixty thousand fields", fieldsOf(60000), FormProblem::TooManyFields},
+        {"NUL", "feedback=a%00b", FormProblem::NotText},
+        {"NUL in a name", "a%00=b", FormProblem::NotText},
+        {"escape", "feedback=%1B%5B2J", FormProblem::NotText},
+        {"DEL", "feedback=%7F", FormProblem::NotText},
+        {"C1 control", "feedback=%C2%9B", FormProblem::NotText},
+        {"lone continuation byte", "feedback=%80", FormProblem::NotText},
+        {"raw invalid byte", "feedback=\xFF", FormProblem::NotText},
+        {"cut sequence", "feedback=%E5%96", FormProblem::NotText},
+        {"cut sequence before more", "feedback=%E5%96x", FormProblem::NotText},
+        {"overlong slash", "feedback=%C0%AF", FormProblem::NotText},
+        {"overlong three bytes", "feedback=%E0%80%AF", FormProblem::NotText},
+        {"surrogate", "feedback=%ED%A0%80", FormProblem::NotText},
+        {"past U+10FFFF", "feedback=%F4%90%80%80", FormProblem::NotText},
+        {"Latin-1", "feedback=caf%E9", FormProblem::NotText},
+    };
+    for (const Case& c : cases) {
+        Fields fields{{"left", "over"}};
+        EXPECT_EQ(refservice::ReadForm(c.body, fields), c.problem) << c.name;
+        const Fields expected =
+            c.problem == FormProblem::None ? refservice::ParseForm(c.body) : Fields{};
+        EXPECT_EQ(fields, expected) << c.name;
+    }
 }
 
 TEST(ReferenceService, AnswersTheCheckWithSixTaggedLines) {
@@ -420,6 +472,105 @@ TEST(ReferenceService, AnswersEachErrorWithItsOwnText) {
     for (int status : {400, 404, 405, 408, 413, 415, 431, 500, 503})
         texts.insert(refservice::StatusText(status));
     EXPECT_EQ(texts.size(), 9u) << "two statuses share a text";
+}
+
+// Only text that reads back the same in any client is stored; what was stored reads back as
+// it was sent.
+TEST(ReferenceService, StoresOnlyCleanText) {
+    const std::string database = FreshDatabase("refservice-text");
+    const int port = StartService("refservice-text", database);
+    ASSERT_NE(port, 0);
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        const char* text;
+    };
+    const std::string clean = "cmd=feedback&appname=A&version=3.3&feedback=";
+    const Case cases[] = {
+        {"NUL", clean + "before%00after", 400, "ERROR: not text\r\n"},
+        {"invalid UTF-8", clean + "caf%E9", 400, "ERROR: not text\r\n"},
+        {"escape sequence", clean + "%1B%5D0%3Bowned%07", 400, "ERROR: not text\r\n"},
+        {"NUL in the application's name", "cmd=feedback&appname=A%00&feedback=x", 400,
+         "ERROR: not text\r\n"},
+        {"a check with invalid UTF-8", "cmd=check&version=3.%FF", 400, "ERROR: not text\r\n"},
+        {"lines, tabs and three bytes", clean + "a%09b%0D%0A%E5%96%9C", 200, "OK"},
+    };
+    for (const Case& c : cases) {
+        const std::string path =
+            c.body.rfind("cmd=check", 0) == 0 ? "/php/check2.php" : "/php/feedback.php";
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.connected());
+        const std::string answer = connection.Exchange(Post(path, c.body), milliseconds(10000));
+        EXPECT_EQ(StatusOf(answer), c.status) << c.name;
+        EXPECT_EQ(BodyOf(answer), c.text) << c.name;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT received, fields, appname, version, feedback, email"
+                                 " FROM feedback",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> feedback;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < 6; ++i) {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(statement, i));
+            const std::string value(text ? text : "",
+                                    static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+            EXPECT_TRUE(refservice::IsCleanText(value)) << "column " << i << ": " << value;
+        }
+        feedback.emplace_back(static_cast<const char*>(sqlite3_column_blob(statement, 4)),
+                              static_cast<std::size_t>(sqlite3_column_bytes(statement, 4)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_EQ(feedback, std::vector<std::string>{"a\tb\r\n\xE5\x96\x9C"});
+}
+
+// Many tiny fields cost many times the body's size once parsed: a form of 60,000 of them is
+// refused before it is held anywhere, however many come at once.
+TEST(ReferenceService, RefusesAFormOfSixtyThousandFields) {
+    ServiceProcess service("refservice-fields");
+    ASSERT_NE(service.port(), 0);
+    std::string body = "cmd=feedback&feedback=x";
+    for (int i = 0; i < 60000; ++i)
+        body += "&a";
+    ASSERT_LT(body.size(), refservice::kMaxBodyBytes);
+    const long before = service.PeakKiB();
+    ASSERT_GT(before, 0);
+    constexpr int kConnections = 16;
+    constexpr int kPosts = 25;
+    std::vector<std::thread> posters;
+    std::vector<std::map<int, int>> statuses(kConnections);
+    for (int c = 0; c < kConnections; ++c) {
+        posters.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", service.port());
+            client.set_keep_alive(true);
+            client.set_read_timeout(30);
+            for (int i = 0; i < kPosts; ++i) {
+                auto answer = client.Post("/php/feedback.php", body, kForm);
+                ++statuses[static_cast<std::size_t>(c)][answer ? answer->status : 0];
+                if (answer && answer->status == 400) {
+                    EXPECT_EQ(answer->body, "ERROR: too many fields\r\n");
+                }
+            }
+        });
+    }
+    for (auto& poster : posters)
+        poster.join();
+    const long growthKiB = service.PeakKiB() - before;
+    std::printf("[ measured ] peak memory growth under %d posts of 60,000 fields over %d"
+                " connections: %ld KiB\n",
+                kConnections * kPosts, kConnections, growthKiB);
+    std::map<int, int> all;
+    for (const auto& counted : statuses)
+        for (const auto& [status, count] : counted)
+            all[status] += count;
+    EXPECT_EQ(all, (std::map<int, int>{{400, kConnections * kPosts}}));
+    EXPECT_LT(growthKiB, 16 * 1024);
+    EXPECT_EQ(CountRows(service.database()), 0);
 }
 
 // A body of zeros made 256 MiB by inflating: the service refuses it without inflating it.
