@@ -1,4 +1,4 @@
-# Shared set-up for run.sh and test.sh: packages, PCRE2, both builds, Xvfb and Wine.
+# Shared set-up for the scripts: packages, PCRE2, the builds, Xvfb and Wine.
 # Sourced, not run. Every step skips what is already done.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -6,19 +6,25 @@ BUILD=${PANEWRIGHT_BUILD:-$ROOT/build}
 DEPS=$BUILD/deps
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-PACKAGES=(cmake ninja-build g++ make pkg-config ca-certificates
+# What building and showing the program needs (the run command).
+RUN_PACKAGES=(cmake ninja-build g++ ca-certificates
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb xauth x11-utils x11-xserver-utils
-    dpkg-dev xz-utils
+    libz-mingw-w64-dev googletest wine wine64 fonts-wine xvfb xauth x11-utils
+    dpkg-dev xz-utils librsvg2-bin icoutils)
+# What the tests need besides: the native build and the reference service, xrandr for the
+# two-monitor display, clang for the fuzzers, NSIS for the installer.
+TEST_PACKAGES=(make pkg-config x11-xserver-utils
     zlib1g-dev libcpp-httplib-dev libboost-dev libssl-dev libsqlite3-dev openssl systemd
-    librsvg2-bin icoutils
     clang libclang-rt-14-dev nsis)
+PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 log() { printf '== %s\n' "$*" >&2; }
 
+# Installs what is missing of the packages named (every one the project uses when none is).
 ensure_packages() {
-    local missing=() p
-    for p in "${PACKAGES[@]}"; do
+    local wanted=("$@") missing=() p
+    [ ${#wanted[@]} -gt 0 ] || wanted=("${PACKAGES[@]}")
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -32,94 +38,47 @@ ensure_packages() {
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# A private apt configuration whose only entries are deb-src twins of the machine's own Debian
-# entries, so fetching a source package never touches the system's lists.
-private_apt_sources() {
-    local dir=$1 codename
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
-    : >"$dir/sources.list"
-    if [ -f /etc/apt/sources.list ]; then
-        grep -E "^deb[[:space:]].*[[:space:]]${codename}(-[a-z]+)?[[:space:]]" /etc/apt/sources.list \
-            | sed 's/^deb[[:space:]]/deb-src /' >>"$dir/sources.list" || true
-    fi
-    local f
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        awk -v cn="$codename" '
-            function flush() {
-                if (keep && block != "") printf "%s\n", block
-                block = ""; keep = 0
-            }
-            /^[[:space:]]*$/ { flush(); next }
-            /^#/ { next }
-            {
-                line = $0
-                if (line ~ /^Types:/) line = "Types: deb-src"
-                if (line ~ /^Suites:/) {
-                    n = split(substr(line, 8), s, /[[:space:]]+/)
-                    for (i = 1; i <= n; i++) if (s[i] == cn || index(s[i], cn "-") == 1) keep = 1
-                }
-                block = block line "\n"
-            }
-            END { flush() }' "$f" >"$dir/sources.list.d/$(basename "$f")"
-    done
-    for f in /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        grep -E "^deb[[:space:]].*[[:space:]]${codename}(-[a-z]+)?[[:space:]]" "$f" \
-            | sed 's/^deb[[:space:]]/deb-src /' >>"$dir/sources.list" || true
-    done
+# The cross-built PCRE2 that the Windows build links (scripts/fetch_pcre2.sh).
+ensure_pcre2() {
+    [ -f "$DEPS/pcre2/lib/libpcre2-8.a" ] || "$ROOT/scripts/fetch_pcre2.sh"
 }
 
-fetch_and_build_pcre2() {
-    local prefix=$DEPS/pcre2
-    [ -f "$prefix/lib/libpcre2-8.a" ] && return 0
-    local apt=$DEPS/apt src=$DEPS/src
-    if ! ls -d "$src"/pcre2-*/ >/dev/null 2>&1; then
-        log "fetching the PCRE2 source package"
-        private_apt_sources "$apt"
-        local opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/sources.list.d"
-            -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1
-            -o APT::Sandbox::User="$(id -un)")
-        apt-get "${opts[@]}" -q update
-        # Some mirrors lack a version's files, so try each version the lists offer.
-        local version fetched=
-        for version in $(apt-cache "${opts[@]}" showsrc pcre2 | sed -n 's/^Version: //p' | sort -urV); do
-            rm -rf "$src" && mkdir -p "$src"
-            if (cd "$src" && apt-get "${opts[@]}" -q source "pcre2=$version" >/dev/null); then
-                fetched=$version
-                break
-            fi
-        done
-        [ -n "$fetched" ] || { echo "could not fetch the pcre2 source package" >&2; return 1; }
-    fi
-    local dir
-    dir=$(ls -d "$src"/pcre2-*/ | head -n 1)
-    [ -n "$dir" ] || return 1
-    log "cross-building PCRE2 from $dir"
-    cmake -S "$dir" -B "$DEPS/pcre2-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DPCRE2_BUILD_PCRE2_8=ON \
-        -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF -DPCRE2_BUILD_PCRE2GREP=OFF \
-        -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF >/dev/null
-    cmake --build "$DEPS/pcre2-build" -j "$JOBS" >/dev/null
-    cmake --install "$DEPS/pcre2-build" >/dev/null
+# The builds are configured from CMakePresets.json; the folders follow PANEWRIGHT_BUILD, and the
+# Windows build is told where PCRE2 and the native build (whose tests it also runs) are.
+configure_native() {
+    cmake -S "$ROOT" --preset native -B "$BUILD/native" >/dev/null
+}
+
+configure_windows() {
+    cmake -S "$ROOT" --preset windows -B "$BUILD/windows" -DPANEWRIGHT_PCRE2_ROOT="$DEPS/pcre2" \
+        -DPANEWRIGHT_NATIVE_BUILD="$BUILD/native" >/dev/null
+}
+
+# build_native / build_windows [TARGET...]: configures and builds the targets (all when none).
+build_native() {
+    log "building native${*:+: $*}"
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    configure_native
+    cmake --build "$BUILD/native" -j "$JOBS" "${targets[@]}"
+}
+
+build_windows() {
+    log "building windows${*:+: $*}"
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    configure_windows
+    cmake --build "$BUILD/windows" -j "$JOBS" "${targets[@]}"
 }
 
 build_all() {
-    log "building native"
-    cmake -S "$ROOT" -B "$BUILD/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-    cmake --build "$BUILD/native" -j "$JOBS"
-    log "building windows"
-    cmake -S "$ROOT" -B "$BUILD/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DPANEWRIGHT_PCRE2_ROOT="$DEPS/pcre2" -DPANEWRIGHT_NATIVE_BUILD="$BUILD/native" >/dev/null
-    cmake --build "$BUILD/windows" -j "$JOBS"
+    build_native
+    build_windows
 }
 
 setup_all() {
     ensure_packages
-    fetch_and_build_pcre2
+    ensure_pcre2
     build_all
 }
 
@@ -146,16 +105,18 @@ start_xvfb() {
 }
 
 # Prepares a Wine prefix: 64-bit, no Mono or Gecko prompts, a fixed Windows version and,
-# when asked, a virtual desktop of a fixed size.
+# when asked, a virtual desktop of a fixed size. A new prefix is a copy of one made once with
+# wineboot (build/wine-template), which takes far longer than the copy.
 prepare_wine_prefix() {
     local prefix=$1 desktop=${2:-}
     export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     if [ ! -f "$prefix/.panewright-ready" ]; then
         log "creating Wine prefix $prefix"
-        mkdir -p "$prefix"
-        wineboot -i >/dev/null 2>&1 || true
-        wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+        wine_prefix_template
+        rm -rf "$prefix" && mkdir -p "$prefix"
+        cp -a "$BUILD/wine-template/." "$prefix/"
+        rm -f "$prefix/.panewright-ready"
         if [ -n "$desktop" ]; then
             wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
             wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f >/dev/null 2>&1
@@ -171,9 +132,38 @@ prepare_wine_prefix() {
     fi
 }
 
+# Makes build/wine-template once: wineboot and Windows 10, nothing else. Prefixes made side by
+# side take turns here, so that only the first makes it.
+wine_prefix_template() {
+    local template=$BUILD/wine-template
+    mkdir -p "$BUILD"
+    (
+        flock 9
+        [ -f "$template/.panewright-ready" ] && exit 0
+        rm -rf "$template" && mkdir -p "$template"
+        export WINEPREFIX=$template
+        wineboot -i >/dev/null 2>&1 || true
+        wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+        wineserver -w
+        touch "$template/.panewright-ready"
+    ) 9>"$BUILD/wine-template.lock"
+}
+
 # The Wine prefix of test slot N: slot 0 has the session's own, each other slot one beside it.
 slot_prefix() {
     if [ "$1" -eq 0 ]; then echo "$BUILD/wine-test"; else echo "$BUILD/wine-test-$1"; fi
+}
+
+# The Wine prefixes of the first COUNT test slots, made side by side: make_test_prefixes COUNT.
+# Done already, it does nothing; scripts/test.sh runs it while it builds.
+make_test_prefixes() {
+    local i status=0 making=()
+    for ((i = 0; i < $1; i++)); do
+        (prepare_wine_prefix "$(slot_prefix "$i")" 1280x800) &
+        making+=($!)
+    done
+    for i in "${making[@]}"; do wait "$i" || status=$?; done
+    return "$status"
 }
 
 # Test slots: start_wine_session [COUNT] (default 1). Each slot is a private display with a Wine
@@ -183,7 +173,7 @@ slot_prefix() {
 # running side by side each take a slot of their own (use_test_slot), so they never share the
 # focus, the mouse or a desktop.
 start_wine_session() {
-    local count=${1:-1} i making=()
+    local count=${1:-1} i
     XVFB_PIDS=()
     for ((i = 0; i < count; i++)); do
         start_xvfb
@@ -192,12 +182,7 @@ start_wine_session() {
     done
     TEST_SLOTS=$count
     trap end_wine_session EXIT
-    # A fresh machine makes the prefixes side by side.
-    for ((i = 0; i < count; i++)); do
-        (prepare_wine_prefix "$(slot_prefix "$i")" 1280x800) &
-        making+=($!)
-    done
-    wait "${making[@]}"
+    make_test_prefixes "$count"
     for ((i = 0; i < count; i++)); do
         use_slot "$i"
         prepare_wine_prefix "$WINEPREFIX" 1280x800

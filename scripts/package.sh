@@ -8,8 +8,8 @@
 # package from (the tests package the build they test), PANEWRIGHT_DIST another output folder.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-ensure_packages
-fetch_and_build_pcre2
+ensure_packages "${RUN_PACKAGES[@]}" nsis
+ensure_pcre2
 
 version=$(sed -n 's/^project(Panewright VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' "$ROOT/CMakeLists.txt")
 [ -n "$version" ] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
@@ -21,9 +21,8 @@ name=Panewright-$version-x64
 
 log "building the release $version"
 if [ ! -f "$release/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DPANEWRIGHT_PCRE2_ROOT="$DEPS/pcre2" >/dev/null
+    cmake -S "$ROOT" --preset windows -B "$release" -DPANEWRIGHT_PCRE2_ROOT="$DEPS/pcre2" \
+        -DPANEWRIGHT_NATIVE_BUILD= >/dev/null
 fi
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$release/CMakeCache.txt" \
     || { echo "$release is not a Release build" >&2; exit 1; }

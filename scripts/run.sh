@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds and starts panewright.exe under Wine. Without a display it
 # starts a virtual one, saves a screenshot of the main window and keeps running until
-# interrupted.
+# interrupted. It builds only the program and the screenshot tool: the tests, the sanitizer
+# build and the fuzzers are the test command's (scripts/test.sh).
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-setup_all
+ensure_packages "${RUN_PACKAGES[@]}"
+ensure_pcre2
+build_windows panewright pwshot
 
 exe=$BUILD/windows/panewright.exe
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
