@@ -4,11 +4,12 @@
 #
 # A test that CTest gave a test slot runs on that slot's display and in its Wine prefix
 # (scripts/common.sh, use_test_slot).
-# The command writes to a file, not to CTest's pipe, and the file is printed when the run ends.
-# A Wine service started on first use inherits the program's handles and outlives it, so it
+# The command writes to a file, not to CTest's pipe, and the file is printed when the run ends:
+# a Wine service started on first use inherits the program's handles and outlives it, so it
 # would hold CTest's pipe open until the time-out although the tests had long finished.
-# And should a GoogleTest program not end after it printed its summary, the run is judged by
-# that summary once a grace period has passed, and says so.
+# A program that has printed GoogleTest's summary but has not ended a while later
+# (PANEWRIGHT_EXIT_GRACE_SECONDS, default 30) hangs at exit: the run fails, and shows what was
+# still running.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../scripts/common.sh"
@@ -16,7 +17,7 @@ use_test_slot
 
 grace=${PANEWRIGHT_EXIT_GRACE_SECONDS:-30}
 log=$(mktemp)
-trap 'rm -f "$log" "$log.judged"' EXIT
+trap 'rm -f "$log" "$log.hung"' EXIT
 
 "$@" </dev/null >"$log" 2>&1 &
 pid=$!
@@ -28,7 +29,7 @@ pid=$!
         if [ -z "$summary_since" ]; then
             grep -q '^\[==========\] .* ran\.' "$log" && summary_since=$SECONDS
         elif [ $((SECONDS - summary_since)) -ge "$grace" ]; then
-            touch "$log.judged"
+            ps -o pid,ppid,stat,etime,args --ppid "$pid" -p "$pid" >"$log.hung" 2>&1
             kill -KILL "$pid" 2>/dev/null
             exit 0
         fi
@@ -41,10 +42,10 @@ status=$?
 kill "$watch" 2>/dev/null
 wait "$watch" 2>/dev/null
 cat "$log"
-if [ -f "$log.judged" ]; then
-    echo "run_test.sh: the program printed its summary but had not ended ${grace} s later;" \
-        "judged by the summary"
-    grep -q '^\[  PASSED  \]' "$log" && ! grep -q 'FAILED TESTS\?$' "$log"
-    exit $?
+if [ -f "$log.hung" ]; then
+    echo "run_test.sh: FAILED: the program printed its summary but had not ended ${grace} s later." \
+        "Still running then:"
+    cat "$log.hung"
+    exit 1
 fi
 exit "$status"
