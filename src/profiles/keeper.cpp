@@ -22,7 +22,7 @@ std::vector<ListedWindow> ListWindows(inventory::WindowSource& source) {
 }
 
 Snapshot TakeSnapshot(const KeeperPorts& ports, const Configuration& configuration,
-                      const std::vector<ListedWindow>& windows) {
+                      const std::vector<ListedWindow>& windows, const NormalRects& seenNormal) {
     Snapshot snapshot{CanonicalText(configuration), ConfigurationName(configuration), {}};
     for (const ListedWindow& w : windows) {
         const auto state = ports.states.Read(w.handle);
@@ -30,10 +30,14 @@ Snapshot TakeSnapshot(const KeeperPorts& ports, const Configuration& configurati
             continue;
         SavedWindow saved{w.handle, w.title, w.exe, *state, {}};
         std::optional<Rect> on;
-        if (state->state == ShowState::Maximized)
+        if (state->state == ShowState::Maximized) {
             on = ports.desktop.GetWindowRect(w.handle);
-        else if (state->state == ShowState::Minimized && state->restoreToMaximized)
+            const auto seen = seenNormal.find(w.handle);
+            if (on && saved.state.normal == *on && seen != seenNormal.end())
+                saved.state.normal = seen->second;
+        } else if (state->state == ShowState::Minimized && state->restoreToMaximized) {
             on = state->normal;
+        }
         if (on)
             if (const auto monitor = NearestMonitor(configuration, *on))
                 saved.monitor = configuration.monitors[*monitor].rect;
@@ -116,6 +120,7 @@ void ProfileKeeper::SetEnabled(bool enabled) {
     nextCheckMs_ = -1;
     lastSaved_.reset();
     known_.clear();
+    seenNormal_.clear();
     if (!enabled) {
         watch_.reset();
         timer_.WakeIn(-1);
@@ -136,8 +141,10 @@ void ProfileKeeper::SetEnabled(bool enabled) {
 void ProfileKeeper::OnWindowEvent(inventory::WindowEvent event, inventory::WindowHandle window) {
     if (!enabled_ || event == inventory::WindowEvent::Foreground)
         return;
-    if (event == inventory::WindowEvent::Destroyed)
+    if (event == inventory::WindowEvent::Destroyed) {
         known_.erase(window);
+        seenNormal_.erase(window);
+    }
     const bool steady = watch_->steady();
     // A window that opens while the monitors change is not put anywhere by the restore.
     if (event == inventory::WindowEvent::Shown && steady)
@@ -205,11 +212,14 @@ void ProfileKeeper::NoteUse(const Configuration& configuration, bool seenBefore)
 
 void ProfileKeeper::Save(const Configuration& configuration) {
     const std::vector<ListedWindow> windows = ListWindows(ports_.windows);
-    Snapshot snapshot = TakeSnapshot(ports_, configuration, windows);
+    Snapshot snapshot = TakeSnapshot(ports_, configuration, windows, seenNormal_);
     dirty_ = false;
     nextSaveMs_ = -1;
     for (const ListedWindow& w : windows)
         known_.insert(w.handle);
+    for (const SavedWindow& w : snapshot.windows)
+        if (w.state.state == ShowState::Normal)
+            seenNormal_[w.handle] = w.state.normal;
     if (lastSaved_ && *lastSaved_ == snapshot)
         return;
     if (!ports_.store.Write(ConfigurationKey(configuration), EncodeSnapshot(snapshot)))

@@ -13,6 +13,7 @@
 #include "profiles/snapshot.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,9 +84,14 @@ struct KeeperPorts {
 // The listed windows now: visible, unowned, with a title that is not blank.
 std::vector<ListedWindow> ListWindows(inventory::WindowSource& source);
 
-// The snapshot of the windows now, in this configuration.
+// Where windows were last seen neither maximised nor minimised, by handle.
+using NormalRects = std::map<inventory::WindowHandle, Rect>;
+
+// The snapshot of the windows now, in this configuration. A maximised window whose restore
+// rectangle the system does not give (it gives the window rectangle instead, as Wine does for
+// another program's window) keeps the one in `seenNormal`, where it was last seen normal.
 Snapshot TakeSnapshot(const KeeperPorts& ports, const Configuration& configuration,
-                      const std::vector<ListedWindow>& windows);
+                      const std::vector<ListedWindow>& windows, const NormalRects& seenNormal = {});
 
 // The snapshot the store holds for the configuration: none when there is none, or the file is
 // damaged, or it belongs to another configuration (a key shared by chance).
@@ -150,6 +156,9 @@ private:
     // Windows that were there before the present change began (and every window seen while
     // the monitors were steady): only these are put back; ones opened meanwhile are left alone.
     std::set<inventory::WindowHandle> known_;
+    // Kept from steady snapshots only: a rectangle the system gave a window while the monitors
+    // changed is not the window's own.
+    NormalRects seenNormal_;
     int restores_ = 0;
     int saves_ = 0;
     RestoreReport lastRestore_;

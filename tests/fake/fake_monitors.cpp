@@ -35,7 +35,8 @@ std::optional<profiles::WindowState> FakeWindowStates::Read(WindowHandle window)
     if (w.iconic)
         return profiles::WindowState{profiles::ShowState::Minimized, w.restoredRect, w.maximized};
     if (w.maximized)
-        return profiles::WindowState{profiles::ShowState::Maximized, w.restoredRect, false};
+        return profiles::WindowState{profiles::ShowState::Maximized,
+                                     maximizedReadsWindowRect ? w.rect : w.restoredRect, false};
     return profiles::WindowState{profiles::ShowState::Normal, w.rect, false};
 }
 

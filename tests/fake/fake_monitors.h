@@ -35,6 +35,9 @@ public:
     // As the system does: maximise on the monitor of the window's rectangle.
     void Maximize(WindowHandle window);
     int writes = 0;
+    // As Wine reads another program's window: a maximised window's restore rectangle reads as
+    // its window rectangle.
+    bool maximizedReadsWindowRect = false;
 
 private:
     FakeDesktop& desktop_;

@@ -441,6 +441,48 @@ TEST(ProfileKeeper, PutsWindowsBackWhenTheMonitorsComeBack) {
     }
 }
 
+// Where the system reads a maximised window's restore rectangle as its window rectangle, the
+// keeper keeps the one it saw while the window was normal: after the monitor comes back, the
+// window is maximised there again and restoring it gives its own size. A window maximised since
+// before the keeper started has only what the system gives.
+TEST(ProfileKeeper, AMaximisedWindowKeepsTheRestoreRectangleItWasLastSeenNormalAt) {
+    const struct {
+        const char* what;
+        bool seenNormal;
+        Rect restored; // after the return, where a restore puts it
+    } cases[] = {
+        {"seen normal first", true, Rect{2700, 100, 3300, 500}},
+        {"maximised before the start", false, kRight.work},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.states.maximizedReadsWindowRect = true;
+        w.monitors.monitors = {kWide, kRight};
+        const WindowHandle h = w.Add(u"Max", Rect{2700, 100, 3300, 500});
+        if (!c.seenNormal)
+            w.states.Maximize(h);
+        w.keeper.SetEnabled(true);
+        if (c.seenNormal) {
+            w.states.Maximize(h);
+            w.Run(profiles::kSaveDelayMs + 100);
+        }
+        ASSERT_EQ(w.Saved({kWide, kRight})->windows.at(0).state.state,
+                  profiles::ShowState::Maximized);
+        w.monitors.monitors = {kWide};
+        MoveOffRemovedMonitor(w, kRight, kWide);
+        w.keeper.SignOfChange();
+        w.Run(3000);
+        w.monitors.monitors = {kWide, kRight};
+        w.keeper.SignOfChange();
+        w.Run(3000);
+        ASSERT_EQ(w.keeper.restores(), 1);
+        EXPECT_TRUE(w.desktop.Get(h).maximized);
+        EXPECT_EQ(w.desktop.Get(h).rect, kRight.work);
+        EXPECT_EQ(w.desktop.Get(h).restoredRect, c.restored);
+    }
+}
+
 TEST(ProfileKeeper, MinimisedWindowsStayMinimisedWithTheirRestoreRectangle) {
     World w;
     w.monitors.monitors = {kWide, kRight};

@@ -293,4 +293,47 @@ TEST_F(TwoMonitors, AWindowOnTheSecondMonitorComesBackWhenItDoes) {
     host.profiles().SetEnabled(false);
 }
 
+// A window maximised on the second monitor comes back maximised there when the monitor returns,
+// and "Restore" gives it its own size again: the size it had when it was last seen normal, which
+// the system does not give for another program's maximised window.
+TEST_F(TwoMonitors, AMaximisedWindowComesBackMaximisedWithItsOwnSize) {
+    TempDir dir;
+    FixtureProcess fixture(FixtureAt(L"PW maximised", 1700, 150, 500, 400));
+    const HWND hwnd = fixture.window();
+    ASSERT_NE(hwnd, nullptr);
+    ProfilesHost host(dir.path());
+    host.profiles().SetEnabled(true);
+    ASSERT_EQ(host.profiles().keeper().saves(), 1);
+    const Rect normal = RectOf(hwnd); // seen normal
+    ASSERT_EQ(normal, (Rect{1700, 150, 2200, 550}));
+
+    ::ShowWindowAsync(hwnd, SW_MAXIMIZE);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsZoomed(hwnd) != FALSE; }, 5000));
+    const Rect maximised = RectOf(hwnd);
+    ASSERT_GE(maximised.left, 1590) << "maximised on the second monitor";
+    // Kept at the next look, which also comes when no window event tells of the change.
+    ASSERT_TRUE(WaitUntil([&] { return host.profiles().keeper().saves() == 2; },
+                          static_cast<DWORD>(profiles::kRecheckMs + 5000)));
+
+    // The monitor goes: Windows keeps the window maximised on the one that is left.
+    ChangeMonitors({L"--delmonitor", Words("PANEWRIGHT_MONITOR_RIGHT").at(0)}, 1);
+    ::SetWindowPos(hwnd, nullptr, maximised.left - 1600, maximised.top, maximised.width(),
+                   maximised.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return host.profiles().keeper().saves() == 3; }, 15000));
+
+    std::vector<std::wstring> addBack{L"--setmonitor"};
+    for (std::wstring& word : Words("PANEWRIGHT_MONITOR_RIGHT"))
+        addBack.push_back(std::move(word));
+    ChangeMonitors(addBack, 2);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return host.profiles().keeper().restores() == 1 && RectOf(hwnd) == maximised; },
+        15000))
+        << "not back on the second monitor at its full size";
+    EXPECT_TRUE(::IsZoomed(hwnd)) << "back, but no longer maximised";
+    ::ShowWindowAsync(hwnd, SW_RESTORE);
+    EXPECT_TRUE(WaitUntil([&] { return RectOf(hwnd) == normal; }, 5000))
+        << "\"Restore\" does not give the window its own size";
+    host.profiles().SetEnabled(false);
+}
+
 } // namespace
