@@ -2,6 +2,7 @@
 #include "fuzz_input.h"
 #include "core/text.h"
 #include "layout/layout_csv.h"
+#include "layout_fields.h"
 
 #include <cstdint>
 #include <optional>
@@ -68,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever was read is written so that it reads back the same, line breaks included.
     std::vector<layout::LayoutRecord> expected = *records;
     for (layout::LayoutRecord& r : expected)
-        for (std::u16string* field : {&r.title, &r.filename, &r.left, &r.top, &r.width, &r.height})
-            *field = fuzz::WithReplacedSurrogates(*field);
+        r = fuzz::WithReplacedSurrogates(r);
     fuzz::Check(layout::ReadLayout(layout::WriteLayout(*records), ansi) == expected,
                 "records written and read again stay equal");
     return 0;

@@ -47,6 +47,9 @@ struct Size {
     friend bool operator==(const Size&, const Size&) = default;
 };
 
+// How a window is shown: as its restore rectangle says, filling its monitor, or as a button.
+enum class ShowState { Normal, Maximized, Minimized };
+
 struct PlaceOptions {
     bool noMove = false;         // keep the position, change the size only
     bool noSendChanging = false; // do not let the window veto the size (SWP_NOSENDCHANGING)

@@ -13,7 +13,7 @@
 
 namespace profiles {
 
-enum class ShowState { Normal, Maximized, Minimized };
+using inventory::ShowState;
 
 // A window's placement as the system keeps it: its state and the rectangle it has when it is
 // neither maximised nor minimised (its restore rectangle), in screen coordinates.

@@ -164,6 +164,165 @@ TEST(LayoutReader, FollowsTheSplittingRules) {
         EXPECT_EQ(Read(c.bytes), c.expected) << c.name;
 }
 
+layout::LayoutExtras FullExtras() {
+    layout::LayoutExtras x;
+    x.state = inventory::ShowState::Maximized;
+    x.stackRank = 2;
+    x.arguments = u"--open \"C:\\My Files\\a, b.txt\" -n";
+    x.folder = u"C:\\My Files";
+    x.monitor = layout::SavedMonitor{u"\\\\.\\DISPLAY2", 1, {1920, 0, 3840, 1080}};
+    x.place = {250000, 0, 500000, 962963};
+    x.desktopId = u"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+    return x;
+}
+
+TEST(LayoutExtraColumns, ReadBackWhatTheWriterWrites) {
+    const layout::LayoutExtras full = FullExtras();
+    layout::LayoutExtras stateOnly;
+    stateOnly.state = inventory::ShowState::Minimized;
+    layout::LayoutExtras rankZero;
+    rankZero.stackRank = 0;
+    rankZero.state = inventory::ShowState::Normal;
+    layout::LayoutExtras offMonitor; // a window partly left of and below its monitor
+    offMonitor.monitor = layout::SavedMonitor{u"M", 0, {-1280, -200, 0, 824}};
+    offMonitor.place = {-125000, 999999, 1, 1000000};
+    layout::LayoutExtras breaks; // arguments a program chose, line breaks included
+    breaks.arguments = u"a\r\nb,c \"d\"";
+    breaks.folder = u"\n";
+    const LayoutRecord plain = kReport;
+    std::vector<LayoutRecord> records;
+    for (const layout::LayoutExtras& x : {full, stateOnly, rankZero, offMonitor, breaks}) {
+        LayoutRecord r = kReport;
+        r.extras = x;
+        records.push_back(r);
+    }
+    records.push_back(plain);
+    EXPECT_EQ(Read(layout::WriteLayout(records)), records);
+}
+
+TEST(LayoutExtraColumns, FollowTheSixColumnsSoAnOlderReaderFindsThemUnchanged) {
+    LayoutRecord withExtras = kReport;
+    withExtras.extras = FullExtras();
+    const std::string six = layout::WriteLayout({kReport});
+    const std::string all = layout::WriteLayout({withExtras});
+    // The six columns and a comma, then the rest.
+    ASSERT_GT(all.size(), six.size());
+    EXPECT_EQ(all.substr(0, six.size() - 2) + ",", all.substr(0, six.size() - 1));
+    EXPECT_EQ(all,
+              "\xEF\xBB\xBF\"Report, 2024\",C:\\Apps\\rep.exe,10,20,800,600,maximized,2,"
+              "\"--open \"\"C:\\My Files\\a, b.txt\"\" -n\",C:\\My Files,\\\\.\\DISPLAY2,1,1920,0,"
+              "3840,1080,0.250000,0.000000,0.500000,0.962963,"
+              "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\r\n");
+    // A record with nothing more is written as it always was.
+    EXPECT_EQ(six, "\xEF\xBB\xBF\"Report, 2024\",C:\\Apps\\rep.exe,10,20,800,600\r\n");
+}
+
+TEST(LayoutExtraColumns, ADamagedGroupIsLeftOutOfItsLineAlone) {
+    const std::string good = ",maximized,2,args,C:\\w,\\\\.\\DISPLAY2,1,1920,0,3840,1080,"
+                             "0.25,0,0.5,1.0,{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+    layout::LayoutExtras expected;
+    expected.state = inventory::ShowState::Maximized;
+    expected.stackRank = 2;
+    expected.arguments = u"args";
+    expected.folder = u"C:\\w";
+    expected.monitor = layout::SavedMonitor{u"\\\\.\\DISPLAY2", 1, {1920, 0, 3840, 1080}};
+    expected.place = {250000, 0, 500000, 1000000};
+    expected.desktopId = u"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+    // Each case replaces one column of the good line (the column's index, 0-based).
+    const struct {
+        const char* name;
+        std::size_t column;
+        std::string value;
+        void (*drop)(layout::LayoutExtras&);
+    } cases[] = {
+        {"a state word we do not know", layout::kStateColumn, "fullscreen",
+         [](layout::LayoutExtras& x) { x.state.reset(); }},
+        {"a negative stack rank", layout::kStackColumn, "-1",
+         [](layout::LayoutExtras& x) { x.stackRank.reset(); }},
+        {"a stack rank beyond 32 bits", layout::kStackColumn, "4294967296",
+         [](layout::LayoutExtras& x) { x.stackRank.reset(); }},
+        {"no device name", layout::kDeviceColumn, "",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a position that is not a number", layout::kPositionColumn, "second",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a monitor with no width", layout::kMonitorRightColumn, "1920",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a fraction with a decimal comma", layout::kPlaceLeftColumn, "\"0,25\"",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a fraction with seven places", layout::kPlaceTopColumn, "0.1234567",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a fraction beyond a thousand", layout::kPlaceTopColumn, "1000.0",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a fraction in exponent form", layout::kPlaceWidthColumn, "5e-1",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a window of no width", layout::kPlaceWidthColumn, "0.0",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a point with no digits after it", layout::kPlaceHeightColumn, "1.",
+         [](layout::LayoutExtras& x) { x.monitor.reset(), x.place = {}; }},
+        {"a desktop id without braces", layout::kDesktopColumn,
+         "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0",
+         [](layout::LayoutExtras& x) { x.desktopId.clear(); }},
+        {"a desktop id with a letter beyond f", layout::kDesktopColumn,
+         "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1FG}",
+         [](layout::LayoutExtras& x) { x.desktopId.clear(); }},
+        {"arguments holding a NUL", layout::kArgumentsColumn, std::string("a\0b", 3),
+         [](layout::LayoutExtras& x) { x.arguments.clear(), x.folder.clear(); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> columns;
+        std::string line = "A,a.exe,1,2,3,4" + good;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            columns.push_back(line.substr(start, comma - start));
+            if (comma == line.npos)
+                break;
+            start = comma + 1;
+        }
+        columns[c.column] = c.value;
+        std::string damaged;
+        for (const std::string& column : columns)
+            damaged += (damaged.empty() ? "" : ",") + column;
+        // The damaged line between two good ones: only its own group goes.
+        const std::vector<LayoutRecord> read =
+            Read("A,a.exe,1,2,3,4" + good + "\r\n" + damaged + "\r\nA,a.exe,1,2,3,4" + good);
+        ASSERT_EQ(read.size(), 3u) << c.name;
+        layout::LayoutExtras dropped = expected;
+        c.drop(dropped);
+        EXPECT_EQ(read[0].extras, expected) << c.name;
+        EXPECT_EQ(read[1].extras, dropped) << c.name;
+        EXPECT_EQ(read[2].extras, expected) << c.name;
+        EXPECT_EQ((LayoutRecord{read[1].title, read[1].filename, read[1].left, read[1].top,
+                                read[1].width, read[1].height}),
+                  (LayoutRecord{u"A", u"a.exe", u"1", u"2", u"3", u"4"}))
+            << c.name;
+    }
+}
+
+TEST(LayoutExtraColumns, AShortOrOddTailLeavesTheRestAbsent) {
+    const struct {
+        const char* name;
+        std::string line;
+        layout::LayoutExtras expected;
+    } cases[] = {
+        {"six columns", "A,a,1,2,3,4", {}},
+        {"only a state, written in capitals",
+         "A,a,1,2,3,4,MINIMIZED",
+         {inventory::ShowState::Minimized, std::nullopt, u"", u"", std::nullopt, {}, u""}},
+        {"a state and a rank",
+         "A,a,1,2,3,4,normal,7",
+         {inventory::ShowState::Normal, 7, u"", u"", std::nullopt, {}, u""}},
+        {"a monitor cut short", "A,a,1,2,3,4,,,,,M,0,0,0,100,100,0.1,0.1", {}},
+        {"columns beyond the last are ignored",
+         "A,a,1,2,3,4,,3,,,,,,,,,,,,,{00000000-0000-0000-0000-000000000000},more",
+         {std::nullopt, 3, u"", u"", std::nullopt, {}, u"{00000000-0000-0000-0000-000000000000}"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<LayoutRecord> read = Read(c.line + "\r\n");
+        ASSERT_EQ(read.size(), 1u) << c.name;
+        EXPECT_EQ(read[0].extras, c.expected) << c.name;
+    }
+}
+
 TEST(LayoutReader, HonoursUtf16ByteOrderMarks) {
     const std::u16string text =
         u"\"Report, 2024\",C:\\Apps\\rep.exe,10,20,800,600\r\nZ\u00fcrich \u4e2d,,1,2,3,4";
