@@ -12,7 +12,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -38,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+constexpr std::int64_t kFeedbackWindowMs = 60 * 1000;
 constexpr std::size_t kFirstRead = 4096;
 // The head and body limits bound what the parser keeps, but a chunk-size line with its
 // extensions, or a trailer, stays in the read buffer until it ends: the buffer's own bound turns
@@ -61,11 +61,13 @@ void LogFailure(const char* what, std::exception_ptr error) noexcept {
 
 // One thread writes every feedback, so that a database waiting for a lock holds no listener
 // thread. Whatever is queued when it is free goes in one transaction: one sync for many.
+enum class StoreResult { Stored, Full, Failed };
+
 class FeedbackWriter {
 public:
     struct Job {
         virtual ~Job() = default;
-        virtual void Finish(bool stored) = 0;
+        virtual void Finish(StoreResult result) = 0;
         Fields fields;
     };
 
@@ -104,20 +106,31 @@ private:
             fields.reserve(batch.size());
             for (const auto& job : batch)
                 fields.push_back(&job->fields);
-            bool stored = true;
-            try {
-                store_.AddAll(fields);
-            } catch (const std::exception& e) {
-                std::cerr << "feedback not stored: " << e.what() << std::endl;
-                stored = false;
+            std::vector<StoreResult> results(batch.size(), Store(fields));
+            // A batch larger than the room left may still hold messages that fit on their own.
+            if (batch.size() > 1 && results.front() == StoreResult::Full) {
+                for (std::size_t i = 0; i < batch.size(); ++i)
+                    results[i] = Store({fields[i]});
             }
-            for (const auto& job : batch) {
+            for (std::size_t i = 0; i < batch.size(); ++i) {
                 try {
-                    job->Finish(stored);
+                    batch[i]->Finish(results[i]);
                 } catch (...) {
                     LogFailure("feedback answer lost", std::current_exception());
                 }
             }
+        }
+    }
+
+    StoreResult Store(const std::vector<const Fields*>& fields) {
+        try {
+            store_.AddAll(fields);
+            return StoreResult::Stored;
+        } catch (const StoreFull&) {
+            return StoreResult::Full;
+        } catch (const std::exception& e) {
+            std::cerr << "feedback not stored: " << e.what() << std::endl;
+            return StoreResult::Failed;
         }
     }
 
@@ -129,16 +142,16 @@ private:
     std::thread thread_;
 };
 
-// Completes with whether the writer stored the fields, on the caller's executor.
+// Completes with what became of the fields, on the caller's executor.
 template <class Token> auto AsyncStore(FeedbackWriter& writer, Fields fields, Token&& token) {
-    return asio::async_initiate<Token, void(bool)>(
+    return asio::async_initiate<Token, void(StoreResult)>(
         [&writer](auto handler, Fields toStore) {
             using Handler = decltype(handler);
             struct Pending : FeedbackWriter::Job {
                 explicit Pending(Handler h) : handler(std::move(h)) {}
-                void Finish(bool stored) override {
+                void Finish(StoreResult result) override {
                     const auto executor = asio::get_associated_executor(handler);
-                    asio::post(executor, [h = std::move(handler), stored]() mutable { h(stored); });
+                    asio::post(executor, [h = std::move(handler), result]() mutable { h(result); });
                 }
                 Handler handler;
             };
@@ -220,6 +233,7 @@ struct Reply {
     int status = 200;
     std::string body;
     bool keepAlive = true;
+    std::int64_t retryAfterSeconds = 0; // sent as Retry-After when above 0
 };
 
 Reply ErrorReply(int status) {
@@ -231,8 +245,11 @@ Reply ErrorReply(int status) {
 
 class Server {
 public:
-    Server(const Config& config, FeedbackStore& store, FeedbackWriter& writer, int maxConnections)
-        : config_(config), store_(store), writer_(writer), maxConnections_(maxConnections) {}
+    Server(const Config& config, FeedbackStore& store, FeedbackWriter& writer, int maxConnections,
+           NowMs nowMs)
+        : config_(config), store_(store), writer_(writer), maxConnections_(maxConnections),
+          nowMs_(std::move(nowMs)),
+          feedbackRate_(config.feedbackPerMinute, kFeedbackWindowMs, kMaxRateKeys) {}
 
     asio::awaitable<void> Listen(tcp::acceptor& acceptor, ssl::context* tls) {
         auto executor = co_await asio::this_coro::executor;
@@ -259,36 +276,68 @@ public:
     }
 
 private:
-    // Serves the connection in a slot of its own, or closes it at once when none is free.
+    // Serves the connection in a slot of its own, or closes it at once when none is free, in
+    // all or for its client. Closing costs the service nothing; an answer would hold the slot
+    // a little longer, and on https would need a handshake first.
     void Admit(tcp::socket socket, ssl::context* tls) {
         beast::error_code ec;
-        if (connections_.fetch_add(1) >= maxConnections_) {
-            connections_.fetch_sub(1);
+        const auto remote = socket.remote_endpoint(ec);
+        std::string client = ec ? std::string("-") : remote.address().to_string();
+        std::string key = ClientKey(client);
+        if (!TakeSlot(key)) {
             socket.close(ec);
             return;
         }
-        auto finished = [this](std::exception_ptr error) {
-            connections_.fetch_sub(1);
+        auto finished = [this, key](std::exception_ptr error) {
+            GiveSlot(key);
             if (error)
                 LogFailure("connection failed", error);
         };
         try {
-            const auto remote = socket.remote_endpoint(ec);
-            std::string client = ec ? std::string("-") : remote.address().to_string();
             auto strand = socket.get_executor();
             if (tls)
-                asio::co_spawn(
-                    strand,
-                    Serve(TlsStream(beast::tcp_stream(std::move(socket)), *tls), std::move(client)),
-                    finished);
+                asio::co_spawn(strand,
+                               Serve(TlsStream(beast::tcp_stream(std::move(socket)), *tls),
+                                     std::move(client), key),
+                               finished);
             else
                 asio::co_spawn(strand,
-                               Serve(beast::tcp_stream(std::move(socket)), std::move(client)),
+                               Serve(beast::tcp_stream(std::move(socket)), std::move(client), key),
                                finished);
         } catch (...) {
-            connections_.fetch_sub(1);
+            GiveSlot(key);
             throw;
         }
+    }
+
+    bool TakeSlot(const std::string& key) {
+        const std::lock_guard lock(slotsMutex_);
+        if (connections_ >= maxConnections_)
+            return false;
+        // The table holds only clients with a connection open, so it is no larger than the
+        // connections.
+        int& held = connectionsByClient_[key];
+        if (held >= config_.maxConnectionsPerAddress)
+            return false;
+        ++held;
+        ++connections_;
+        return true;
+    }
+
+    void GiveSlot(const std::string& key) {
+        const std::lock_guard lock(slotsMutex_);
+        --connections_;
+        const auto found = connectionsByClient_.find(key);
+        if (found != connectionsByClient_.end() && --found->second <= 0)
+            connectionsByClient_.erase(found);
+    }
+
+    // 0 when the client may send a feedback now (which counts it), else the seconds until it
+    // may.
+    std::int64_t FeedbackWaitSeconds(const std::string& key) {
+        const std::lock_guard lock(rateMutex_);
+        const std::int64_t waitMs = feedbackRate_.Admit(key, nowMs_());
+        return waitMs <= 0 ? 0 : (waitMs + 999) / 1000;
     }
 
     template <class Stream> static beast::tcp_stream& Lowest(Stream& stream) {
@@ -299,7 +348,8 @@ private:
         return std::chrono::milliseconds(config_.requestTimeoutMs);
     }
 
-    template <class Stream> asio::awaitable<void> Serve(Stream stream, std::string client) {
+    template <class Stream>
+    asio::awaitable<void> Serve(Stream stream, std::string client, std::string key) {
         constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
         beast::error_code ec;
         auto token = asio::redirect_error(asio::use_awaitable, ec);
@@ -380,7 +430,7 @@ private:
                 reply = std::move(*refusal);
             } else {
                 try {
-                    reply = co_await Respond(request);
+                    reply = co_await Respond(request, key);
                 } catch (...) {
                     LogFailure("request failed", std::current_exception());
                     reply = ErrorReply(500);
@@ -391,6 +441,8 @@ private:
             response.set(http::field::content_type, "text/plain; charset=utf-8");
             if (reply.status == 405)
                 response.set(http::field::allow, "POST");
+            if (reply.retryAfterSeconds > 0)
+                response.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
             std::string compressed;
             if (AcceptsGzip(View(request[http::field::accept_encoding])) &&
                 Gzip(reply.body, compressed)) {
@@ -431,7 +483,8 @@ private:
         }
     }
 
-    asio::awaitable<Reply> Respond(const http::request<http::string_body>& request) {
+    asio::awaitable<Reply> Respond(const http::request<http::string_body>& request,
+                                   const std::string& key) {
         const std::string_view target = View(request.target());
         const std::string_view path = target.substr(0, target.find('?'));
         const bool known = path == "/php/check2.php" || path == "/php/feedback.php" ||
@@ -469,11 +522,19 @@ private:
             co_return Reply{200, EncodeForm(store_.Last())};
         if (!cmd || *cmd != "feedback" || !feedback || feedback->empty())
             co_return Reply{200, "ERROR: no feedback\r\n"};
+        if (const std::int64_t waitSeconds = FeedbackWaitSeconds(key); waitSeconds > 0)
+            co_return Reply{429, "ERROR: too many messages, try again later\r\n", true,
+                            waitSeconds};
         // The fields move into the writer's job: a copy would be held until its batch commits.
-        const bool stored = co_await AsyncStore(writer_, std::move(fields), asio::use_awaitable);
-        if (!stored)
-            co_return Reply{500, "ERROR: not stored\r\n"};
-        co_return Reply{200, "OK"};
+        switch (co_await AsyncStore(writer_, std::move(fields), asio::use_awaitable)) {
+        case StoreResult::Stored:
+            co_return Reply{200, "OK"};
+        case StoreResult::Full:
+            co_return Reply{503, "ERROR: no room for messages\r\n"};
+        case StoreResult::Failed:
+            break;
+        }
+        co_return Reply{500, "ERROR: not stored\r\n"};
     }
 
     void Log(const std::string& client, const http::request_parser<http::string_body>& parser,
@@ -505,7 +566,12 @@ private:
     FeedbackStore& store_;
     FeedbackWriter& writer_;
     const int maxConnections_;
-    std::atomic<int> connections_{0};
+    const NowMs nowMs_;
+    std::mutex slotsMutex_;
+    int connections_ = 0;
+    std::unordered_map<std::string, int> connectionsByClient_;
+    std::mutex rateMutex_;
+    RateLimit feedbackRate_;
     std::mutex logMutex_;
 };
 
@@ -551,8 +617,15 @@ int Bind(tcp::acceptor& acceptor, const std::string& host, int port) {
 
 } // namespace
 
-int Run(const Config& config) {
-    FeedbackStore store(config.database, config.busyTimeoutMs);
+int Run(const Config& config, NowMs nowMs) {
+    if (!nowMs) {
+        nowMs = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       Clock::now().time_since_epoch())
+                .count();
+        };
+    }
+    FeedbackStore store(config.database, config.busyTimeoutMs, config.maxDatabaseMiB);
     FeedbackWriter writer(store);
     asio::io_context io;
     tcp::acceptor plain(io);
@@ -604,7 +677,7 @@ int Run(const Config& config) {
     std::cout << "listening on " << config.bind << ": http " << httpPort << ", https " << httpsPort
               << "; at most " << maxConnections << " connections" << std::endl;
 
-    Server server(config, store, writer, maxConnections);
+    Server server(config, store, writer, maxConnections, std::move(nowMs));
     auto report = [](std::exception_ptr error) {
         if (error)
             std::cerr << "a listener stopped" << std::endl;

@@ -1,7 +1,9 @@
 #include "service.h"
 
+#include <arpa/inet.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -150,6 +152,12 @@ Config ParseConfig(std::string_view text) {
             config.requestTimeoutMs = ParseCount(name, value, 1, 3600) * 1000;
         else if (name == "max_connections")
             config.maxConnections = ParseCount(name, value, 1, 1000000);
+        else if (name == "max_connections_per_address")
+            config.maxConnectionsPerAddress = ParseCount(name, value, 1, 1000000);
+        else if (name == "feedback_per_minute")
+            config.feedbackPerMinute = ParseCount(name, value, 1, 1000000);
+        else if (name == "max_database_size")
+            config.maxDatabaseMiB = ParseCount(name, value, 1, 1000000);
         else if (name == "test_readback")
             config.testReadback = ParseSwitch(name, value);
         else
@@ -275,6 +283,55 @@ std::string CheckAnswer(const Config& config, std::string_view clientVersion) {
            "</important>\r\n";
 }
 
+std::string ClientKey(std::string_view address) {
+    const std::string text(address);
+    unsigned char bytes[16] = {};
+    if (inet_pton(AF_INET, text.c_str(), bytes) == 1)
+        return std::string(reinterpret_cast<const char*>(bytes), 4);
+    if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) {
+        static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+        if (std::equal(bytes, bytes + 12, kMapped))
+            return std::string(reinterpret_cast<const char*>(bytes + 12), 4);
+        // Eight bytes, so never equal to an IPv4 key.
+        return std::string(reinterpret_cast<const char*>(bytes), 8);
+    }
+    return "?" + text;
+}
+
+RateLimit::RateLimit(int limit, std::int64_t windowMs, std::size_t maxKeys)
+    : limit_(limit), windowMs_(windowMs), maxKeys_(std::max<std::size_t>(1, maxKeys)) {}
+
+std::int64_t RateLimit::Admit(const std::string& key, std::int64_t nowMs) {
+    // Windows that have ended go first; a start whose key began a newer window since, or was
+    // dropped, is stale and goes with them.
+    auto current = [this](const std::pair<std::string, std::int64_t>& start) {
+        const auto found = windows_.find(start.first);
+        return found != windows_.end() && found->second.startMs == start.second;
+    };
+    while (!starts_.empty() &&
+           (starts_.front().second + windowMs_ <= nowMs || !current(starts_.front()))) {
+        if (current(starts_.front()))
+            windows_.erase(starts_.front().first);
+        starts_.pop_front();
+    }
+    const auto found = windows_.find(key);
+    if (found != windows_.end()) {
+        Window& window = found->second;
+        if (window.count >= limit_)
+            return window.startMs + windowMs_ - nowMs;
+        ++window.count;
+        return 0;
+    }
+    while (windows_.size() >= maxKeys_) {
+        if (current(starts_.front()))
+            windows_.erase(starts_.front().first);
+        starts_.pop_front();
+    }
+    windows_.emplace(key, Window{nowMs, 1});
+    starts_.emplace_back(key, nowMs);
+    return 0;
+}
+
 std::string_view StatusText(int status) {
     switch (status) {
     case 200:
@@ -291,6 +348,8 @@ std::string_view StatusText(int status) {
         return "Request body too large";
     case 415:
         return "Content encoding not supported";
+    case 429:
+        return "Too many requests";
     case 431:
         return "Request header too large";
     case 500:
@@ -340,7 +399,8 @@ struct FeedbackStore::Impl {
     std::mutex mutex;
 };
 
-FeedbackStore::FeedbackStore(const std::string& path, int busyTimeoutMs) : impl_(new Impl) {
+FeedbackStore::FeedbackStore(const std::string& path, int busyTimeoutMs, int maxMiB)
+    : impl_(new Impl) {
     if (sqlite3_open(path.c_str(), &impl_->db) != SQLITE_OK) {
         const std::string message = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
         sqlite3_close(impl_->db);
@@ -366,6 +426,20 @@ FeedbackStore::FeedbackStore(const std::string& path, int busyTimeoutMs) : impl_
         delete impl_;
         throw std::runtime_error("cannot create the feedback table: " + message);
     }
+    if (maxMiB > 0) {
+        // A write that would pass the cap fails with SQLITE_FULL and changes nothing. A
+        // database already larger keeps its size and takes no more.
+        sqlite3_stmt* statement = nullptr;
+        long long pageSize = 4096;
+        if (sqlite3_prepare_v2(impl_->db, "PRAGMA page_size", -1, &statement, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            pageSize = std::max<long long>(512, sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+        const long long pages = (static_cast<long long>(maxMiB) << 20) / pageSize;
+        sqlite3_exec(impl_->db, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str(),
+                     nullptr, nullptr, nullptr);
+    }
 }
 
 FeedbackStore::~FeedbackStore() {
@@ -382,8 +456,11 @@ void FeedbackStore::AddAll(const std::vector<const Fields*>& batch) {
     sqlite3* db = impl_->db;
     auto fail = [db](bool rollBack) {
         const std::string message = sqlite3_errmsg(db);
+        const bool full = sqlite3_errcode(db) == SQLITE_FULL;
         if (rollBack)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (full)
+            throw StoreFull(message);
         throw std::runtime_error(message);
     };
     // IMMEDIATE takes the write lock up front, so waiting for it is the busy time-out's job and

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <unordered_map>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +36,13 @@ struct Config {
     // Connections beyond this are closed at once; each costs a socket and its buffers, never a
     // thread.
     int maxConnections = 1024;
+    // Connections from one client (an IPv4 address, or an IPv6 /64) beyond this are closed at
+    // once, so that one client cannot take every slot.
+    int maxConnectionsPerAddress = 32;
+    // Feedback messages one client may send in a minute; more are answered 429.
+    int feedbackPerMinute = 5;
+    // The database stops growing at this size; feedback is then answered 503.
+    int maxDatabaseMiB = 1024;
     // How long a feedback waits for a database that another connection holds locked.
     int busyTimeoutMs = 5000;
     // Answers POST /test/last-feedback with the last stored message. Only for tests: it would
@@ -74,6 +86,37 @@ inline constexpr std::size_t kMaxHeaderLines = 100;
 inline constexpr std::size_t kMaxBodyBytes = 128 * 1024;
 inline constexpr int kMaxRequestsPerConnection = 100;
 
+// The key under which one client's connections and feedback are counted: an IPv4 address, or
+// the /64 network of an IPv6 one, since one client is usually given a whole /64. An IPv4-mapped
+// IPv6 address counts as its IPv4 address. Text that is no address is its own key.
+std::string ClientKey(std::string_view address);
+
+// Admits at most `limit` events per key in a window that starts with the key's first event.
+// The table holds at most maxKeys keys: when it is full, the key whose window began first goes,
+// so that a client with many addresses cannot make it grow without bound (and gains no more
+// than its addresses give it anyway). Not synchronised.
+class RateLimit {
+public:
+    RateLimit(int limit, std::int64_t windowMs, std::size_t maxKeys);
+    // Counts the event and answers 0, or answers how many milliseconds remain until the key may
+    // send again.
+    std::int64_t Admit(const std::string& key, std::int64_t nowMs);
+    std::size_t KeyCount() const { return windows_.size(); }
+
+private:
+    struct Window {
+        std::int64_t startMs;
+        int count;
+    };
+    const int limit_;
+    const std::int64_t windowMs_;
+    const std::size_t maxKeys_;
+    std::unordered_map<std::string, Window> windows_;
+    // Each key's window start, oldest first: the order in which windows end or are dropped.
+    std::deque<std::pair<std::string, std::int64_t>> starts_;
+};
+inline constexpr std::size_t kMaxRateKeys = 65536;
+
 // The short text that answers an error status, such as "Not found" for 404.
 std::string_view StatusText(int status);
 
@@ -83,16 +126,22 @@ std::string AccessLogLine(std::string_view time, std::string_view client, std::s
                           std::string_view target, int status, std::size_t bytes,
                           double durationMs);
 
+struct StoreFull : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class FeedbackStore {
 public:
-    // Waits up to busyTimeoutMs for a database that another connection holds locked.
-    explicit FeedbackStore(const std::string& path, int busyTimeoutMs = 5000);
+    // Waits up to busyTimeoutMs for a database that another connection holds locked; the
+    // database grows to at most maxMiB (0: no cap of ours).
+    explicit FeedbackStore(const std::string& path, int busyTimeoutMs = 5000, int maxMiB = 0);
     ~FeedbackStore();
     FeedbackStore(const FeedbackStore&) = delete;
     FeedbackStore& operator=(const FeedbackStore&) = delete;
 
     // Stores one message; the fields as received (names in order, email absent or present).
-    // Throws std::runtime_error when the write failed.
+    // Throws StoreFull when the database is at its size cap, std::runtime_error when the write
+    // failed otherwise.
     void Add(const Fields& fields);
     // Stores the messages in one transaction: all of them or, on an error, none.
     void AddAll(const std::vector<const Fields*>& batch);
@@ -105,7 +154,11 @@ private:
     Impl* impl_;
 };
 
-// Serves until the process is stopped; returns non-zero when a listener cannot start.
-int Run(const Config& config);
+// Milliseconds on a clock that never goes back: the time the feedback rate limit counts in.
+using NowMs = std::function<std::int64_t()>;
+
+// Serves until the process is stopped; returns non-zero when a listener cannot start. nowMs
+// (by default the steady clock) is the feedback rate limit's clock.
+int Run(const Config& config, NowMs nowMs = {});
 
 } // namespace refservice

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -127,10 +128,93 @@ TEST(ReferenceService, ReadsItsConfiguration) {
     const refservice::Config defaults = refservice::ParseConfig("");
     EXPECT_EQ(defaults.requestTimeoutMs, 10000);
     EXPECT_EQ(defaults.maxConnections, 1024);
+    EXPECT_EQ(defaults.maxConnectionsPerAddress, 32);
+    EXPECT_EQ(defaults.feedbackPerMinute, 5);
+    EXPECT_EQ(defaults.maxDatabaseMiB, 1024);
+    const auto limits = refservice::ParseConfig(
+        "max_connections_per_address = 4\nfeedback_per_minute = 2\nmax_database_size = 16\n");
+    EXPECT_EQ(limits.maxConnectionsPerAddress, 4);
+    EXPECT_EQ(limits.feedbackPerMinute, 2);
+    EXPECT_EQ(limits.maxDatabaseMiB, 16);
     for (const char* bad :
          {"colour = blue\n", "http_port = 99999\n", "just words\n", "request_timeout = 0\n",
-          "request_timeout = 2s\n", "max_connections = -5\n"})
+          "request_timeout = 2s\n", "max_connections = -5\n", "max_connections_per_address = 0\n",
+          "feedback_per_minute = 0\n", "max_database_size = 0\n", "max_database_size = 1G\n"})
         EXPECT_THROW(refservice::ParseConfig(bad), std::runtime_error) << bad;
+}
+
+TEST(ReferenceService, CountsAClientByItsAddressOrItsIpv6Network) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"203.0.113.7", "203.0.113.7", true},
+        {"203.0.113.7", "203.0.113.8", false},
+        {"2001:db8:1:2::1", "2001:db8:1:2:ffff:ffff:ffff:ffff", true},
+        {"2001:db8:1:2::1", "2001:db8:1:3::1", false},
+        {"::ffff:203.0.113.7", "203.0.113.7", true},
+        {"::ffff:203.0.113.7", "::ffff:203.0.113.8", false},
+        // Eight bytes of a network against four of an IPv4 address: never the same.
+        {"cb00:7107::", "203.0.113.7", false},
+        {"::1", "127.0.0.1", false},
+        {"not an address", "not an address", true},
+        {"not an address", "-", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refservice::ClientKey(c.a) == refservice::ClientKey(c.b), c.same)
+            << c.a << " / " << c.b;
+}
+
+// Steps at given times against one table: each row is (key, time, the wait it is answered).
+TEST(ReferenceService, LimitsEachKeyToItsCountInAWindow) {
+    struct Step {
+        const char* key;
+        std::int64_t nowMs;
+        std::int64_t waitMs;
+    };
+    struct Case {
+        const char* name;
+        std::size_t maxKeys;
+        std::vector<Step> steps;
+        std::size_t keysAfter;
+    };
+    const Case cases[] = {
+        {"two a minute, then a wait until the window ends",
+         100,
+         {{"a", 0, 0}, {"a", 10, 0}, {"a", 20, 59980}, {"a", 59999, 1}, {"a", 60000, 0}},
+         1},
+        {"each key has its own window",
+         100,
+         {{"a", 0, 0}, {"a", 0, 0}, {"b", 5, 0}, {"a", 6, 59994}, {"b", 7, 0}, {"b", 8, 59997}},
+         2},
+        {"ended windows leave the table", 100, {{"a", 0, 0}, {"b", 1, 0}, {"c", 70000, 0}}, 1},
+        {"a full table drops the oldest window",
+         2,
+         {{"a", 0, 0},
+          {"a", 0, 0},
+          {"b", 1, 0},
+          {"c", 2, 0},
+          {"a", 3, 0},
+          {"c", 4, 0},
+          {"c", 5, 59997}},
+         2},
+    };
+    for (const Case& c : cases) {
+        refservice::RateLimit limit(2, 60000, c.maxKeys);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            EXPECT_EQ(limit.Admit(step.key, step.nowMs), step.waitMs) << c.name << ", step " << i;
+            EXPECT_LE(limit.KeyCount(), c.maxKeys) << c.name;
+        }
+        EXPECT_EQ(limit.KeyCount(), c.keysAfter) << c.name;
+    }
+    // A client of many addresses keeps the table at its bound.
+    refservice::RateLimit limit(5, 60000, 1000);
+    for (int i = 0; i < 100000; ++i)
+        limit.Admit("address " + std::to_string(i), i / 10);
+    EXPECT_EQ(limit.KeyCount(), 1000u);
 }
 
 TEST(ReferenceService, StoresFeedbackWithTheFieldsAsReceived) {
@@ -198,7 +282,8 @@ int WaitForPort(const std::string& portsFile, const std::string& name = "http_po
 // port, 0 when it did not start. The listener runs until the process ends, so its configuration
 // must outlive the test: it is never freed.
 int StartService(const std::string& name, const std::string& database,
-                 const std::function<void(refservice::Config&)>& adjust = {}) {
+                 const std::function<void(refservice::Config&)>& adjust = {},
+                 refservice::NowMs nowMs = {}) {
     refservice::Config& config = *new refservice::Config;
     config.version = "3.4";
     config.httpPort = -1;
@@ -209,7 +294,7 @@ int StartService(const std::string& name, const std::string& database,
     std::remove(config.portsFile.c_str());
     if (adjust)
         adjust(config);
-    std::thread server([&config] { refservice::Run(config); });
+    std::thread server([&config, nowMs] { refservice::Run(config, nowMs); });
     server.detach();
     return WaitForPort(config.portsFile);
 }
@@ -297,7 +382,17 @@ long CountRows(const std::string& database) {
 // A raw loopback connection, for requests no ordinary client would send.
 class RawConnection {
 public:
-    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    // from: the loopback address to connect from (all of 127.0.0.0/8 is this machine).
+    explicit RawConnection(int port, const char* from = "127.0.0.1")
+        : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &source.sin_addr);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -469,9 +564,9 @@ TEST(ReferenceService, AnswersEachErrorWithItsOwnText) {
         EXPECT_TRUE(connection.closed()) << c.name;
     }
     std::set<std::string_view> texts;
-    for (int status : {400, 404, 405, 408, 413, 415, 431, 500, 503})
+    for (int status : {400, 404, 405, 408, 413, 415, 429, 431, 500, 503})
         texts.insert(refservice::StatusText(status));
-    EXPECT_EQ(texts.size(), 9u) << "two statuses share a text";
+    EXPECT_EQ(texts.size(), 10u) << "two statuses share a text";
 }
 
 // Only text that reads back the same in any client is stored; what was stored reads back as
@@ -847,6 +942,9 @@ void ExpectTrickleHeldOff(const std::string& name, int connections, milliseconds
     }
     int port = StartService(name, ":memory:", [&](refservice::Config& c) {
         c.requestTimeoutMs = deadlineMs;
+        // Every slow connection comes from loopback: the deadline is under test here, not the
+        // limit per client.
+        c.maxConnectionsPerAddress = c.maxConnections;
         if (overTls) {
             c.httpsPort = -1;
             c.cert = certificate.first;
@@ -925,6 +1023,187 @@ TEST(ReferenceService, ClosesConnectionsBeyondItsLimit) {
     EXPECT_EQ(status, 200);
 }
 
+// One client holding all the connections it may leaves the rest for everyone else: another
+// address is answered at once, and the client's next connection is closed unanswered.
+TEST(ReferenceService, LeavesOtherAddressesAnsweredWhileOneHoldsItsLimit) {
+    ServiceProcess service("refservice-per-address");
+    ASSERT_NE(service.port(), 0);
+    const int limit = refservice::Config{}.maxConnectionsPerAddress;
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < limit; ++i) {
+        held.push_back(std::make_unique<RawConnection>(service.port()));
+        ASSERT_TRUE(held.back()->connected());
+        std::size_t sent = 0;
+        held.back()->SendSome("POST", sent);
+    }
+    RawConnection beyond(service.port());
+    ASSERT_TRUE(beyond.connected());
+    EXPECT_EQ(beyond.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"), milliseconds(5000)),
+              "");
+    EXPECT_TRUE(beyond.closed());
+    RawConnection other(service.port(), "127.0.0.2");
+    ASSERT_TRUE(other.connected());
+    EXPECT_EQ(StatusOf(other.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"),
+                                      milliseconds(5000))),
+              200);
+    for (const auto& connection : held) {
+        connection->Receive();
+        EXPECT_FALSE(connection->closed()) << "a held connection was given up";
+    }
+}
+
+// The attack that took every slot: as many idle connections from one address as the service
+// has slots, each opened again as soon as it is closed, while another address checks.
+TEST(ReferenceService, AnswersAnotherAddressWhileOneOpensEverySlot) {
+    ServiceProcess service("refservice-flood");
+    ASSERT_NE(service.port(), 0);
+    const int port = service.port();
+    const TrickleFigures figures = TrickleWhileChecking(
+        port, "POST /php/check2.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ",
+        refservice::Config{}.maxConnections, milliseconds(5000), [port] {
+            RawConnection check(port, "127.0.0.2");
+            return StatusOf(check.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"),
+                                           milliseconds(5000))) == 200;
+        });
+    std::printf("[ measured ] %d checks from another address while one opened %d connections"
+                " in 5 s: slowest %.1f ms\n",
+                figures.checks, figures.trickleConnections, figures.slowestCheckMs);
+    EXPECT_GE(figures.checks, 10);
+}
+
+// A steady clock the test moves forward by hand, for the feedback rate limit.
+std::atomic<std::int64_t>& ClockSkewMs() {
+    static std::atomic<std::int64_t> skew{0};
+    return skew;
+}
+
+std::int64_t SkewedNowMs() {
+    return std::chrono::duration_cast<milliseconds>(Clock::now().time_since_epoch()).count() +
+           ClockSkewMs().load();
+}
+
+TEST(ReferenceService, LimitsFeedbackFromOneAddressToAHandfulAMinute) {
+    const std::string database = FreshDatabase("refservice-rate");
+    const int port = StartService("refservice-rate", database, {}, SkewedNowMs);
+    ASSERT_NE(port, 0);
+    const int perMinute = refservice::Config{}.feedbackPerMinute;
+    auto post = [port](const char* from) {
+        RawConnection connection(port, from);
+        return connection.Exchange(Post("/php/feedback.php", "cmd=feedback&feedback=hello"),
+                                   milliseconds(10000));
+    };
+    for (int i = 0; i < perMinute; ++i)
+        EXPECT_EQ(StatusOf(post("127.0.0.1")), 200) << "message " << i;
+    ClockSkewMs() += 30000;
+    const std::string refused = post("127.0.0.1");
+    EXPECT_EQ(StatusOf(refused), 429) << refused;
+    EXPECT_EQ(BodyOf(refused), "ERROR: too many messages, try again later\r\n");
+    std::smatch retryAfter;
+    ASSERT_TRUE(std::regex_search(refused, retryAfter, std::regex("\r\nRetry-After: (\\d+)\r\n")))
+        << refused;
+    EXPECT_GE(std::stoi(retryAfter[1]), 29);
+    EXPECT_LE(std::stoi(retryAfter[1]), 31);
+    // Another address, and checks from the limited one, are answered as before.
+    EXPECT_EQ(StatusOf(post("127.0.0.2")), 200);
+    RawConnection check(port);
+    EXPECT_EQ(StatusOf(check.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"),
+                                      milliseconds(10000))),
+              200);
+    ClockSkewMs() += 31000;
+    EXPECT_EQ(StatusOf(post("127.0.0.1")), 200) << "the next minute";
+    EXPECT_EQ(CountRows(database), perMinute + 2);
+}
+
+// The flood of pipelined posts that filled a disk: what one address gets stored in it.
+TEST(ReferenceService, StoresAHandfulAMinuteFromOneAddressUnderAFlood) {
+    ServiceProcess service("refservice-flood-posts");
+    ASSERT_NE(service.port(), 0);
+    const std::string text(100 * 1024, 'x');
+    const std::string post = "POST /php/feedback.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\n"
+                             "Content-Length: " +
+                             std::to_string(22 + text.size()) +
+                             "\r\n\r\ncmd=feedback&feedback=" + text;
+    std::string pipelined;
+    for (int i = 0; i < refservice::kMaxRequestsPerConnection; ++i)
+        pipelined += post;
+    constexpr int kConnections = 4;
+    const auto started = Clock::now();
+    std::vector<std::thread> flooders;
+    std::atomic<int> tooMany{0};
+    for (int c = 0; c < kConnections; ++c) {
+        flooders.emplace_back([&] {
+            RawConnection connection(service.port());
+            std::string answers;
+            // Read all the answers: Exchange stops sending at the first one.
+            std::size_t sent = 0;
+            const auto deadline = Clock::now() + std::chrono::seconds(60);
+            while (!connection.closed() && Clock::now() < deadline) {
+                pollfd p{connection.fd(),
+                         static_cast<short>(POLLIN | (sent < pipelined.size() ? POLLOUT : 0)), 0};
+                poll(&p, 1, 50);
+                if (p.revents & (POLLIN | POLLHUP | POLLERR))
+                    connection.Receive();
+                if (sent < pipelined.size() && (p.revents & POLLOUT))
+                    connection.SendSome(std::string_view(pipelined).substr(sent), sent);
+            }
+            std::size_t at = 0;
+            while ((at = connection.received().find("HTTP/1.1 429 ", at)) != std::string::npos) {
+                ++tooMany;
+                ++at;
+            }
+        });
+    }
+    for (auto& flooder : flooders)
+        flooder.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const long stored = CountRows(service.database());
+    std::printf("[ measured ] %d pipelined posts of 100 KiB from one address in %.1f s: %ld"
+                " stored, %d answered 429\n",
+                kConnections * refservice::kMaxRequestsPerConnection, seconds, stored,
+                tooMany.load());
+    const int perMinute = refservice::Config{}.feedbackPerMinute;
+    // The window starts with the first message, so a flood of `seconds` spans this many.
+    const long windows = 1 + static_cast<long>(seconds / 60);
+    EXPECT_GE(stored, perMinute);
+    EXPECT_LE(stored, perMinute * windows);
+    EXPECT_EQ(tooMany.load() + stored, kConnections * refservice::kMaxRequestsPerConnection);
+}
+
+// A database at its size cap refuses feedback with 503; checks go on being answered.
+TEST(ReferenceService, RefusesFeedbackOnceTheDatabaseIsFull) {
+    const std::string database = FreshDatabase("refservice-full");
+    const int port = StartService("refservice-full", database, [](refservice::Config& c) {
+        c.maxDatabaseMiB = 1;
+        c.feedbackPerMinute = 1000000;
+    });
+    ASSERT_NE(port, 0);
+    const std::string text(100 * 1024, 'x');
+    std::vector<int> statuses;
+    for (int i = 0; i < 20; ++i) {
+        RawConnection connection(port);
+        statuses.push_back(StatusOf(connection.Exchange(
+            Post("/php/feedback.php", "cmd=feedback&feedback=" + text), milliseconds(10000))));
+    }
+    // Answers are OK until the cap and 503 from then on.
+    const auto firstFull = std::find(statuses.begin(), statuses.end(), 503);
+    ASSERT_NE(firstFull, statuses.end());
+    EXPECT_GT(firstFull - statuses.begin(), 3);
+    EXPECT_EQ(std::count(statuses.begin(), firstFull, 200), firstFull - statuses.begin());
+    EXPECT_EQ(std::count(firstFull, statuses.end(), 503), statuses.end() - firstFull);
+    EXPECT_EQ(CountRows(database), firstFull - statuses.begin());
+    RawConnection full(port);
+    const std::string refused = full.Exchange(
+        Post("/php/feedback.php", "cmd=feedback&feedback=" + text), milliseconds(10000));
+    EXPECT_EQ(StatusOf(refused), 503);
+    EXPECT_EQ(BodyOf(refused), "ERROR: no room for messages\r\n");
+    RawConnection check(port);
+    EXPECT_EQ(StatusOf(check.Exchange(Post("/php/check2.php", "cmd=check&version=3.3"),
+                                      milliseconds(10000))),
+              200);
+    EXPECT_LE(std::filesystem::file_size(database), std::uintmax_t{1} << 20);
+}
+
 // 10,000 characters of a three-byte script, the most the feedback window holds.
 std::string LongestFeedback() {
     std::string text = "I like it! (\xE5\x96\x9C\xE6\xAC\xA2)\r";
@@ -963,7 +1242,9 @@ TEST(ReferenceService, StoresTheLongestFeedbackExactly) {
 
 TEST(ReferenceService, StoresEveryPostItAnswersOk) {
     const std::string database = FreshDatabase("refservice-load");
-    const int port = StartService("refservice-load", database);
+    // The store's pace is under test here, not the limit per client.
+    const int port = StartService("refservice-load", database,
+                                  [](refservice::Config& c) { c.feedbackPerMinute = 1000000; });
     ASSERT_NE(port, 0);
     constexpr int kConnections = 16;
     constexpr int kPosts = 1000;
