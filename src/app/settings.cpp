@@ -93,8 +93,8 @@ void SettingsFile::Open(const std::wstring& path) {
     std::string bytes;
     const SettingsRead read = ReadSettingsBytes(path, bytes);
     SettingsStart start = DecideSettingsStart(read, bytes);
-    store_ = std::move(start.store);
     fileUnread_ = start.fileUnread;
+    replaceStore(std::move(start.store));
     if (start.deleteFile)
         ::DeleteFileW(path.c_str());
 }
@@ -110,13 +110,14 @@ void SettingsFile::UpdateFile() {
                 throw;
         }
         // Content that cannot be decoded is replaced, as it would have been at start.
-        if (auto onDisk = core::IniStore::Parse(bytes)) {
+        auto onDisk = core::IniStore::Parse(bytes);
+        if (onDisk)
             for (const auto& [key, value] : changes_)
                 onDisk->WriteString(kSettingsSection, key, value);
-            store_ = std::move(*onDisk);
-        }
         fileUnread_ = false;
         changes_.clear();
+        if (onDisk)
+            replaceStore(std::move(*onDisk));
     }
     win32::WriteFileAtomically(path_, store_.Serialize());
 }

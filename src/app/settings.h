@@ -7,6 +7,7 @@
 #include "placement/presets.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -96,9 +97,34 @@ public:
     // what it holds; while it still cannot be read, nothing is written.
     void UpdateFile();
 
-    core::IniStore& store() { return store_; }
     const core::IniStore& store() const { return store_; }
     const std::wstring& path() const { return path_; }
+
+    // Held by whoever listens to a setting; the listening ends with it.
+    class Subscription {
+    public:
+        Subscription() = default;
+
+    private:
+        friend class SettingsFile;
+        std::shared_ptr<const void> listener_;
+    };
+    // Calls `changed` after every change of the setting's text in the store: a write of other
+    // text, or the file's own content taking the place of the defaults this run started with
+    // when the file could not be read. Not for a write of the text the setting already holds.
+    template <class Setting>
+    [[nodiscard]] Subscription Subscribe(const Setting& setting, std::function<void()> changed) {
+        return SubscribeKey(setting.key, std::move(changed));
+    }
+    [[nodiscard]] Subscription SubscribeKey(std::u16string_view key,
+                                            std::function<void()> changed) {
+        auto listener =
+            std::make_shared<Listener>(Listener{std::u16string(key), std::move(changed)});
+        listeners_.push_back(listener);
+        Subscription subscription;
+        subscription.listener_ = std::move(listener);
+        return subscription;
+    }
 
     // A setting of the model (app/settings_model.h), by the rules of its type. A write changes
     // the store only; UpdateFile puts it on disk.
@@ -122,17 +148,49 @@ public:
         return store_.ReadInteger(kSettingsSection, key, defaultValue);
     }
     void WriteString(std::u16string_view key, std::u16string_view value) {
+        const std::u16string before = store_.ReadString(kSettingsSection, key, kUnset);
         store_.WriteString(kSettingsSection, key, value);
         if (fileUnread_)
             changes_.emplace_back(key, value);
+        if (before != value)
+            notifyChanges([key](std::u16string_view k) { return k == key; });
     }
     void WriteInteger(std::u16string_view key, std::int32_t value) {
         WriteString(key, core::IntToText(value));
     }
 
 private:
+    struct Listener {
+        std::u16string key;
+        std::function<void()> changed;
+    };
+    // What a missing key reads as, unlike any text of a file.
+    static constexpr char16_t kUnset[] = u"\x01";
+    // Tells every listener whose key `changed` says changed. A listener may subscribe, or end
+    // its subscription or another's, while it is told.
+    template <class Changed> void notifyChanges(const Changed& changed) {
+        std::erase_if(listeners_, [](const std::weak_ptr<Listener>& l) { return l.expired(); });
+        std::vector<std::shared_ptr<Listener>> told;
+        for (const std::weak_ptr<Listener>& weak : listeners_)
+            if (std::shared_ptr<Listener> listener = weak.lock();
+                listener && changed(listener->key))
+                told.push_back(std::move(listener));
+        for (const std::shared_ptr<Listener>& listener : told)
+            if (listener.use_count() > 1) // still subscribed: `told` holds one, the holder one
+                listener->changed();
+    }
+    // The store is replaced by `next`; its listeners hear of the keys that read otherwise now.
+    void replaceStore(core::IniStore next) {
+        const core::IniStore before = std::exchange(store_, std::move(next));
+        notifyChanges([&](std::u16string_view key) {
+            return store_.ReadString(kSettingsSection, key, kUnset) !=
+                   before.ReadString(kSettingsSection, key, kUnset);
+        });
+    }
+
     std::wstring path_;
     core::IniStore store_;
+    std::vector<std::weak_ptr<Listener>> listeners_;
     bool fileUnread_ = false;
     // This run's writes while the file is unread, to be put on top of its content.
     std::vector<std::pair<std::u16string, std::u16string>> changes_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 using app::DecideSettingsStart;
@@ -65,6 +68,73 @@ TEST(SettingsStart, AnUnpairedSurrogateReadsBackAsTheReplacementCharacter) {
     const app::SettingsStart start =
         DecideSettingsStart(SettingsRead::Read, WrittenWith(u"x\xDE00y"));
     EXPECT_EQ(start.store.ReadString(app::kSettingsSection, u"Note", u""), u"x\uFFFDy");
+}
+
+// A listener tells of the writes that change its setting's value, and of nothing else.
+TEST(SettingsSubscription, TellsOfEveryChangeOfItsSettingOnly) {
+    const app::ToggleSetting& tray = app::setting::MinimizeToSystemTray;
+    const struct {
+        const char* name;
+        std::function<void(app::SettingsFile&)> write;
+        int told;
+    } cases[] = {
+        {"another value", [&](app::SettingsFile& s) { s.Write(tray, true); }, 1},
+        {"the same value again",
+         [&](app::SettingsFile& s) {
+             s.Write(tray, true);
+             s.Write(tray, true);
+         },
+         1},
+        {"on and off",
+         [&](app::SettingsFile& s) {
+             s.Write(tray, true);
+             s.Write(tray, false);
+         },
+         2},
+        {"another setting",
+         [](app::SettingsFile& s) { s.Write(app::setting::ResizeForcibly, false); }, 0},
+        {"its key by name",
+         [](app::SettingsFile& s) { s.WriteString(u"MinimizeToSystemTray", u"ON"); }, 1},
+        {"a number on its key's text",
+         [](app::SettingsFile& s) { s.WriteInteger(u"MinimizeToSystemTray", 5); }, 1},
+    };
+    for (const auto& c : cases) {
+        app::SettingsFile settings;
+        int told = 0;
+        bool valueWhenTold = false;
+        const auto subscription = settings.Subscribe(tray, [&] {
+            ++told;
+            valueWhenTold = settings.Read(tray);
+        });
+        c.write(settings);
+        EXPECT_EQ(told, c.told) << c.name;
+        if (told > 0) {
+            EXPECT_EQ(valueWhenTold, settings.Read(tray)) << c.name << ": told after the write";
+        }
+    }
+}
+
+TEST(SettingsSubscription, EndsWithItsHolderAlsoWhileListenersAreTold) {
+    const app::ToggleSetting& rules = app::setting::ApplyRulesToNewWindows;
+    app::SettingsFile settings;
+    int firstTold = 0, secondTold = 0;
+    std::optional<app::SettingsFile::Subscription> second;
+    // The first listener ends the second's subscription: the second is not told of that write.
+    const auto first = settings.Subscribe(rules, [&] {
+        ++firstTold;
+        second.reset();
+    });
+    second = settings.Subscribe(rules, [&] { ++secondTold; });
+    settings.Write(rules, false);
+    EXPECT_EQ(firstTold, 1);
+    EXPECT_EQ(secondTold, 0);
+
+    {
+        const auto ended = settings.Subscribe(rules, [&] { ++secondTold; });
+    }
+    settings.Write(rules, true);
+    EXPECT_EQ(firstTold, 2);
+    EXPECT_EQ(secondTold, 0) << "a subscription that has ended";
 }
 
 } // namespace

@@ -125,12 +125,20 @@ TEST(Settings, AFileThatCannotBeReadNowIsKeptAndNeverReplacedUnread) {
     EXPECT_EQ(settings.ReadString(u"ResizeForcibly"), u"") << "the defaults for this run";
     EXPECT_EQ(settings.ReadInteger(u"Size1Width", 1920), 1920);
     settings.WriteString(u"RunMissingApplication", u"ON");
+    int resizeTold = 0, runMissingTold = 0;
+    const auto resize = settings.Subscribe(app::setting::ResizeForcibly, [&] { ++resizeTold; });
+    const auto runMissing =
+        settings.Subscribe(app::setting::RunMissingApplication, [&] { ++runMissingTold; });
     EXPECT_THROW(settings.UpdateFile(), win32::Win32Error) << "still held: not replaced";
     ::CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(path), earlier);
+    EXPECT_EQ(resizeTold, 0);
 
-    // Once it can be read, the change goes on top of what it holds.
+    // Once it can be read, the change goes on top of what it holds, and a setting the file
+    // holds otherwise than this run's defaults is told to its listeners.
     settings.UpdateFile();
+    EXPECT_EQ(resizeTold, 1);
+    EXPECT_EQ(runMissingTold, 0) << "this run's own value stays";
     EXPECT_EQ(ReadFileBytes(path),
               "\xEF\xBB\xBF[Settings]\r\nResizeForcibly=OFF\r\nSize1Width=640\r\n"
               "RunMissingApplication=ON\r\n\r\n");
