@@ -136,7 +136,7 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, const std::wstrin
     std::optional<profiles::KeeperPorts> profilePorts;
     try {
         store.emplace(ProgramDataFolder(exePath, {}, FolderCreation::DoNotCreate));
-        profilePorts.emplace(profiles::KeeperPorts{monitors, source, desktop, states, *store});
+        profilePorts.emplace(profiles::KeeperPorts{monitors, windows, desktop, states, *store});
         context.profiles = &*profilePorts;
         context.titleBarHeight = profiles::TitleBarHeight();
     } catch (const std::exception&) {

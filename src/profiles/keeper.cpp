@@ -7,17 +7,10 @@
 
 namespace profiles {
 
-std::vector<ListedWindow> ListWindows(inventory::WindowSource& source) {
+std::vector<ListedWindow> ListWindows(inventory::ListedWindows& windows) {
     std::vector<ListedWindow> listed;
-    std::map<inventory::ProcessId, std::u16string> exes; // one question per process
-    for (auto& w : source.EnumerateWindows()) {
-        if (core::Trim(w.title).empty())
-            continue;
-        auto exe = exes.find(w.processId);
-        if (exe == exes.end())
-            exe = exes.emplace(w.processId, source.ProcessExePath(w.processId)).first;
-        listed.push_back({w.handle, std::move(w.title), exe->second});
-    }
+    for (inventory::ListedWindow& w : windows.List())
+        listed.push_back({w.handle, std::move(w.title), std::move(w.exePath)});
     return listed;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "inventory/desktop.h"
+#include "inventory/listed_windows.h"
 #include "inventory/window_events.h"
 #include "inventory/window_source.h"
 #include "profiles/monitors.h"
@@ -75,14 +76,15 @@ inline constexpr std::int64_t kSaveDelayMs = 3000;
 
 struct KeeperPorts {
     MonitorSource& monitors;
-    inventory::WindowSource& windows;
+    inventory::ListedWindows& windows;
     inventory::Desktop& desktop;
     WindowStates& states;
     SnapshotStore& store;
 };
 
-// The listed windows now: visible, unowned, with a title that is not blank.
-std::vector<ListedWindow> ListWindows(inventory::WindowSource& source);
+// The listed windows now: visible, unowned, with a title that is not blank, as the window list
+// shows them (a process's executable is asked again only when its start time changed).
+std::vector<ListedWindow> ListWindows(inventory::ListedWindows& windows);
 
 // Where windows were last seen neither maximised nor minimised, by handle.
 using NormalRects = std::map<inventory::WindowHandle, Rect>;

@@ -42,7 +42,8 @@ public:
 private:
     HWND window_;
     Win32Monitors monitors_;
-    inventory::Win32WindowSource windows_; // its own: the list's holds the list's processes
+    inventory::Win32WindowSource source_; // its own: the list's holds the list's processes
+    inventory::ListedWindows windows_{source_};
     Win32WindowStates states_;
     FileSnapshotStore store_;
     WindowTimer timer_;

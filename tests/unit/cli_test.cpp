@@ -606,7 +606,8 @@ TEST_F(CommandFixture, MonitorsRestoreAndRescueWorkOnTheKeptSnapshots) {
     fake::FakeMonitors monitors;
     fake::FakeWindowStates states{desktop, monitors};
     fake::MemoryStore store;
-    const profiles::KeeperPorts ports{monitors, desktop, desktop, states, store};
+    inventory::ListedWindows listed(desktop);
+    const profiles::KeeperPorts ports{monitors, listed, desktop, states, store};
     monitors.monitors = {fake::MakeMonitor(u"A", Rect{0, 0, 1920, 1080}, 96, true),
                          fake::MakeMonitor(u"B", Rect{1920, 0, 3840, 1080}, 144)};
     const auto config = profiles::MakeConfiguration(monitors.monitors);
@@ -623,7 +624,7 @@ TEST_F(CommandFixture, MonitorsRestoreAndRescueWorkOnTheKeptSnapshots) {
     const auto off = desktop.Add(u"Far", Rect{9000, 100, 9400, 500});
     desktop.Get(off).exe = u"C:\\far.exe";
     store.files[key] = profiles::EncodeSnapshot(
-        profiles::TakeSnapshot(ports, config, profiles::ListWindows(desktop)));
+        profiles::TakeSnapshot(ports, config, profiles::ListWindows(listed)));
     store.files[u"0000000000000000"] = "damaged";
     desktop.Move(w, Rect{0, 0, 600, 400});
 

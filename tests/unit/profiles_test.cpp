@@ -245,7 +245,8 @@ struct World {
     fake::FakeWindowStates states{desktop, monitors};
     fake::MemoryStore store;
     fake::FakeTimer timer;
-    profiles::KeeperPorts ports{monitors, desktop, desktop, states, store};
+    inventory::ListedWindows listed{desktop};
+    profiles::KeeperPorts ports{monitors, listed, desktop, states, store};
     profiles::ProfileKeeper keeper{ports, timer, 30};
     World() { desktop.events.AddSink(keeper); }
     ~World() { desktop.events.RemoveSink(keeper); }

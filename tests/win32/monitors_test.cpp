@@ -142,7 +142,8 @@ TEST(MonitorProfilesWin32, BringsAWindowOffEveryScreenBack) {
     profiles::Win32WindowStates states;
     TempDir dir;
     profiles::FileSnapshotStore store(dir.path());
-    const profiles::KeeperPorts ports{monitors, windows, desktop, states, store};
+    inventory::ListedWindows listed(windows);
+    const profiles::KeeperPorts ports{monitors, listed, desktop, states, store};
     const auto config = profiles::MakeConfiguration(monitors.Monitors());
     ASSERT_FALSE(config.monitors.empty());
     EXPECT_GE(profiles::RescueWindows(ports, config, profiles::TitleBarHeight()), 1);
