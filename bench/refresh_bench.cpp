@@ -101,7 +101,7 @@ std::size_t FloorToday() {
     return state.windows + state.pathCharacters;
 }
 
-void RefreshAndMeasure(app::TAppForm& form) {
+void RefreshAndMeasure(app::TAppFormTestView& form) {
     form.ButtonRefreshClick();
     form.TimerGetProcessInfoTimer();
 }

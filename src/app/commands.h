@@ -8,9 +8,31 @@
 
 #include <windows.h>
 
+#include <vector>
+
+namespace hotkeys {
+class HotkeyCommands;
+}
+
 namespace app {
 
 class TAppForm;
+class MainView;
+struct AppContext;
+class LayoutCommands;
+class PlacementCommands;
+class RuleCommands;
+
+// What a command runs on: the window, what the program shares, and the command objects.
+struct CommandTargets {
+    TAppForm& window;
+    MainView& view;
+    AppContext& app;
+    LayoutCommands& layout;
+    PlacementCommands& placement;
+    hotkeys::HotkeyCommands& hotkeys;
+    RuleCommands& rules;
+};
 
 // Where a command is offered.
 enum class Place { File, Advanced, Help, ListMenu, ApplyMenu, Nowhere };
@@ -25,7 +47,7 @@ struct Command {
     int icon;           // 0 for none
     // Runs while its menu item is enabled (a disabled item ignores its shortcut too); a command
     // with no menu item always runs, a button's on its click only.
-    void (*run)(TAppForm& form);
+    void (*run)(CommandTargets& to);
     // The on/off setting the item's check mark shows and its click turns over; null for none.
     const ToggleSetting* toggle = nullptr;
 };
@@ -41,6 +63,8 @@ struct MainMenus {
 // The menu bar, the list's context menu and the drop-down of "Apply", pictures at `dpi`.
 MainMenus BuildMenus(UINT dpi);
 win32::UniqueAccel CreateAccelerators();
+// The settings that the toggles' items and check boxes show.
+std::vector<const ToggleSetting*> MenuToggles();
 // Sets the check mark of every toggle's menu item to the setting's value in `settings`.
 void ShowToggles(HMENU bar, const core::IniStore& settings);
 // The same for every toggle's check box among `window`'s controls.

@@ -1,5 +1,6 @@
 #include "app/hotkey_ports.h"
 
+#include "app/layout_settings.h"
 #include "app/settings_model.h"
 
 namespace app {
@@ -41,6 +42,15 @@ std::u16string SettingsHotkeys::LayoutFile(int layout) const {
 
 void SettingsHotkeys::SetLayoutFile(int layout, std::u16string_view file) {
     settings_.Write(setting::HotkeyLayoutFiles[layout - 1], file);
+}
+
+void AppHotkeyActions::SaveToMemory() {
+    view_.RefreshList(); // the memory holds the windows as they are now
+    layout_.Save1Click();
+}
+
+placement::ApplySettings AppHotkeyActions::PresetSettings() const {
+    return FieldSettingsFrom(app_.settings.store());
 }
 
 } // namespace app

@@ -1,8 +1,13 @@
-// What the hotkeys need of the program: their keys and layout files as rows of "settings.ini".
+// What the hotkeys need of the program: their keys and layout files as rows of "settings.ini",
+// and the memory slot, the rescue and the layout loads as the menu runs them.
 #pragma once
 
+#include "app/app_context.h"
+#include "app/layout_commands.h"
 #include "app/settings.h"
 #include "hotkeys/hotkey_commands.h"
+
+#include <functional>
 
 namespace app {
 
@@ -17,6 +22,27 @@ public:
 
 private:
     SettingsFile& settings_;
+};
+
+class AppHotkeyActions final : public hotkeys::HotkeyActions {
+public:
+    // `bringWindowsBack` moves the windows off every screen back and tells whether there were
+    // any.
+    AppHotkeyActions(AppContext& app, MainView& view, LayoutCommands& layout,
+                     std::function<bool()> bringWindowsBack)
+        : app_(app), view_(view), layout_(layout), bringWindowsBack_(std::move(bringWindowsBack)) {}
+    bool HasMemorySlot() const override { return layout_.HasMemorySlot(); }
+    void LoadFromMemory() override { layout_.Load1Click(); }
+    void SaveToMemory() override;
+    bool BringWindowsBack() override { return bringWindowsBack_(); }
+    void LoadLayout(const std::wstring& file) override { layout_.DosyadanYukle(file); }
+    placement::ApplySettings PresetSettings() const override;
+
+private:
+    AppContext& app_;
+    MainView& view_;
+    LayoutCommands& layout_;
+    std::function<bool()> bringWindowsBack_;
 };
 
 } // namespace app

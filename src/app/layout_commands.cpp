@@ -1,7 +1,5 @@
-// Layout files, the memory slot and the logon start.
-#include "app/main_window.h"
+#include "app/layout_commands.h"
 
-#include "app/main_window_ids.h"
 #include "app/layout_settings.h"
 #include "app/version_info.h"
 #include "layout/layout_file_win32.h"
@@ -9,7 +7,7 @@
 #include "core/scope.h"
 #include "layout/layout_csv.h"
 #include "layout/run_key_win32.h"
-#include "ui/menu.h"
+#include "win32/file.h"
 
 #include <commdlg.h>
 
@@ -43,73 +41,85 @@ std::wstring AskLayoutFile(HWND owner, bool save) {
 
 } // namespace
 
-std::wstring TAppForm::RunKeyPath() const {
-    return options_.runKeyPath.empty() ? std::wstring(layout::kRunKeyPath) : options_.runKeyPath;
+LayoutCommands::LayoutCommands(AppContext& app, MainView& view, std::wstring runKeyPath,
+                               UINT_PTR watchTimerId)
+    : app_(app), view_(view),
+      runKeyPath_(runKeyPath.empty() ? std::wstring(layout::kRunKeyPath) : std::move(runKeyPath)),
+      watch_(watchTimerId) {
+    slot_.saved = win32::FileExists(MemoryFile());
+    slot_.autoLoad = readAutoLoad();
 }
 
-void TAppForm::setMemoryItemsEnabled(bool enabled) {
-    for (UINT id : {ids::Load1, ids::AutoLoadatStartup1, ids::Clear1})
-        ui::SetMenuEnabled(menus_.bar, id, enabled);
+void LayoutCommands::ShowSlotWith(std::function<void(const MemorySlot&)> show) {
+    show_ = std::move(show);
+    if (show_)
+        show_(slot_);
 }
 
-void TAppForm::setAutoLoadChecked() {
-    ui::SetMenuChecked(menus_.bar, ids::AutoLoadatStartup1,
-                       layout::RunKey(RunKeyPath()).IsSet(Identity().AppTitle));
+void LayoutCommands::setSlot(MemorySlot slot) {
+    slot_ = slot;
+    if (show_)
+        show_(slot_);
 }
 
-void TAppForm::ListeyiDosyayaKaydet(const std::wstring& fileName) {
+bool LayoutCommands::readAutoLoad() const {
+    return layout::RunKey(runKeyPath_).IsSet(Identity().AppTitle);
+}
+
+void LayoutCommands::ListeyiDosyayaKaydet(const std::wstring& fileName) {
     std::vector<layout::LayoutRecord> records;
-    for (const WindowRow& r : rows_.all())
+    for (const WindowRow& r : app_.rows.all())
         records.push_back({r.title, r.filename, r.left, r.top, r.width, r.height});
     layout::WriteLayoutFile(fileName, records);
 }
 
-void TAppForm::DosyadanYukle(const std::wstring& fileName) {
+void LayoutCommands::DosyadanYukle(const std::wstring& fileName) {
     const std::vector<layout::LayoutRecord> records = layout::ReadLayoutFile(fileName);
     // Nothing is reported per line here; the command line reports what this finds.
-    layoutWatch_.Load(*desktop_, rows_.listedWindows(), CurrentGeometry,
-                      LoadSettingsFrom(settingsFile_.store()), records);
+    watch_.Load(*app_.desktop, app_.rows.listedWindows(), app_.CurrentGeometry,
+                LoadSettingsFrom(app_.settings.store()), records);
 }
 
-void TAppForm::Savetofile1Click() {
-    const std::wstring file = AskLayoutFile(hwnd(), true);
+void LayoutCommands::Savetofile1Click() {
+    const std::wstring file = AskLayoutFile(view_.owner(), true);
     if (!file.empty())
         ListeyiDosyayaKaydet(file);
 }
 
-void TAppForm::Loadfromfile1Click() {
-    const std::wstring file = AskLayoutFile(hwnd(), false);
+void LayoutCommands::Loadfromfile1Click() {
+    const HWND owner = view_.owner();
+    const std::wstring file = AskLayoutFile(owner, false);
     if (!file.empty())
         DosyadanYukle(file); // an error skips the refresh below
-    if (::IsWindow(hwnd()))
-        ButtonRefreshClick();
+    if (::IsWindow(owner))
+        view_.RefreshList();
 }
 
-void TAppForm::Save1Click() {
+void LayoutCommands::Save1Click() {
     ListeyiDosyayaKaydet(MemoryFile());
-    setMemoryItemsEnabled(true);
+    setSlot({true, slot_.autoLoad});
 }
 
-void TAppForm::Load1Click() {
+void LayoutCommands::Load1Click() {
     DosyadanYukle(MemoryFile());
 }
 
-void TAppForm::Clear1Click() {
+void LayoutCommands::Clear1Click() {
     ::DeleteFileW(MemoryFile().c_str());
     // The memory is gone even when the logon start below cannot be removed.
-    core::ScopeExit disable([this] { setMemoryItemsEnabled(false); });
-    if (ui::IsMenuChecked(menus_.bar, ids::AutoLoadatStartup1))
+    core::ScopeExit cleared([this] { setSlot({false, slot_.autoLoad}); });
+    if (slot_.autoLoad)
         AutoLoadatStartup1Click();
 }
 
-void TAppForm::AutoLoadatStartup1Click() {
-    const layout::RunKey runKey(RunKeyPath());
+void LayoutCommands::AutoLoadatStartup1Click() {
+    const layout::RunKey runKey(runKeyPath_);
     // The check mark shows what the registry holds afterwards, also when the change failed.
-    core::ScopeExit showState([this] { setAutoLoadChecked(); });
-    if (ui::IsMenuChecked(menus_.bar, ids::AutoLoadatStartup1))
+    core::ScopeExit showState([this] { setSlot({slot_.saved, readAutoLoad()}); });
+    if (slot_.autoLoad)
         runKey.Delete(Identity().AppTitle);
     else
-        runKey.Write(Identity().AppTitle, layout::AutoStartCommand(options_.exePath));
+        runKey.Write(Identity().AppTitle, layout::AutoStartCommand(app_.exePath));
 }
 
 } // namespace app

@@ -21,6 +21,13 @@ inline placement::ApplySettings ApplySettingsFrom(const core::IniStore& settings
     return apply;
 }
 
+// What "Apply", the lock and the hotkeys place with: the above and "Client area".
+inline placement::ApplySettings FieldSettingsFrom(const core::IniStore& settings) {
+    placement::ApplySettings apply = ApplySettingsFrom(settings);
+    apply.clientArea = ReadSetting(settings, setting::ClientArea);
+    return apply;
+}
+
 inline layout::LoadSettings LoadSettingsFrom(const core::IniStore& settings) {
     layout::LoadSettings load;
     load.apply = ApplySettingsFrom(settings);

@@ -90,7 +90,7 @@ void TAppForm::createControls() {
                                   WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
                                   WS_EX_CLIENTEDGE, parent, ids::ListView1);
     listView1_ = ui::ListView(list);
-    rows_.attach(listView1_);
+    app_.rows.attach(listView1_);
     ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
                                                 LVS_EX_DOUBLEBUFFER);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
@@ -219,7 +219,7 @@ void TAppForm::onDpiChanged(UINT dpi, const RECT& suggested) {
     if (images) {
         listView1_.setImageList(images.get());
         imageList16Temp_ = std::move(images);
-        rows_.relistWithNewPictures();
+        app_.rows.relistWithNewPictures();
         timerGetProcessInfo_.setEnabled(true);
     }
     ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,

@@ -32,27 +32,6 @@ namespace {
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;
 
-// The memory slot, the rescue and the layout files that the hotkeys run, as the menu runs them.
-class FormHotkeyActions final : public hotkeys::HotkeyActions {
-public:
-    explicit FormHotkeyActions(TAppForm& form) : form_(form) {}
-    bool HasMemorySlot() const override { return win32::FileExists(form_.MemoryFile()); }
-    void LoadFromMemory() override { form_.Load1Click(); }
-    void SaveToMemory() override {
-        form_.ButtonRefreshClick(); // the memory holds the windows as they are now
-        form_.Save1Click();
-    }
-    bool BringWindowsBack() override {
-        profiles::MonitorProfiles* profiles = form_.monitorProfiles();
-        return profiles != nullptr && profiles->Rescue() > 0;
-    }
-    void LoadLayout(const std::wstring& file) override { form_.DosyadanYukle(file); }
-    placement::ApplySettings PresetSettings() const override { return form_.fieldSettings(); }
-
-private:
-    TAppForm& form_;
-};
-
 } // namespace
 
 TAppForm::TAppForm(AppOptions options)
@@ -60,8 +39,9 @@ TAppForm::TAppForm(AppOptions options)
       timerAutoStart_(ids::TimerAutoStart, kTimerAutoStartMs),
       timerChecker_(ids::TimerChecker, kTimerCheckerMs),
       timerGetProcessInfo_(ids::TimerGetProcessInfo, kTimerGetProcessInfoMs),
-      timerAutoRefresh_(ids::TimerAutoRefresh, kTimerAutoRefreshMs),
-      timerLock_(ids::TimerLock, kTimerLockMs) {}
+      timerAutoRefresh_(ids::TimerAutoRefresh, kTimerAutoRefreshMs) {
+    app_.exePath = options_.exePath;
+}
 
 TAppForm::~TAppForm() {
     // The window's last messages (WM_DESTROY frees the menus' pictures) find us whole.
@@ -99,7 +79,7 @@ void TAppForm::Create() {
 }
 
 void TAppForm::FormCreate() {
-    desktop_ = std::make_unique<inventory::Win32Desktop>(
+    app_.desktop = std::make_unique<inventory::Win32Desktop>(
         hwnd(), options_.desktopWaits ? *options_.desktopWaits : UiWaits());
     createControls();
     menus_ = BuildMenus(dpi_);
@@ -114,39 +94,43 @@ void TAppForm::FormCreate() {
     Identity() = ReadIdentity(options_.exePath);
     ::SetWindowTextW(hwnd(), Identity().AppTitle.c_str());
 
-    dataFolder_ =
+    app_.dataFolder =
         ProgramDataFolder(options_.exePath, options_.appDataFolder, FolderCreation::Create);
-    settingsFile_.Open(dataFolder_ + kSettingsFileName);
+    app_.settings.Open(app_.dataFolder + kSettingsFileName);
+    // The check marks and check boxes show each toggle now and whenever it changes.
     showToggles();
-    hotkeyActions_ = std::make_unique<FormHotkeyActions>(*this);
-    hotkeyCommands_ = std::make_unique<hotkeys::HotkeyCommands>(hwnd(), *desktop_, presets_,
+    for (const ToggleSetting* toggle : MenuToggles())
+        toggleViews_.push_back(app_.settings.Subscribe(*toggle, [this] { showToggles(); }));
+    layout_ =
+        std::make_unique<LayoutCommands>(app_, view(), options_.runKeyPath, ids::TimerLayoutWatch);
+    layout_->ShowSlotWith([this](const MemorySlot& slot) { showMemorySlot(slot); });
+    hotkeyActions_ = std::make_unique<AppHotkeyActions>(app_, view(), *layout_,
+                                                        [this] { return rescueWindows() > 0; });
+    hotkeyCommands_ = std::make_unique<hotkeys::HotkeyCommands>(hwnd(), *app_.desktop, app_.presets,
                                                                 hotkeySettings_, *hotkeyActions_);
-    ruleCommands_ = std::make_unique<RuleCommands>(*this);
-    ruleCommands_->Follow(settingsFile_.Read(setting::ApplyRulesToNewWindows));
+    ruleCommands_ = std::make_unique<RuleCommands>(app_, view());
 
-    setAutoLoadChecked();
-    if (win32::FileExists(MemoryFile()))
-        setMemoryItemsEnabled(true);
     trayIcon1_.attach(hwnd(), kTrayId, kTrayMessage, appIconSmall_);
     taskbarCreatedMessage_ = ::RegisterWindowMessageW(L"TaskbarCreated");
 
     for (ui::Timer* timer : {&timerStart_, &timerAutoStart_, &timerChecker_, &timerGetProcessInfo_,
-                             &timerAutoRefresh_, &timerLock_})
+                             &timerAutoRefresh_})
         timer->attach(hwnd());
-    layoutWatch_.attach(hwnd());
+    placement_.attach(hwnd());
+    layout_->attach(hwnd());
 
     // Before any other thread starts: the update check reads the language.
-    i18n::InitLanguage(settingsFile_.Read(setting::LanguageFile), options_.exePath, hwnd());
+    i18n::InitLanguage(app_.settings.Read(setting::LanguageFile), options_.exePath, hwnd());
 }
 
 void TAppForm::SetLanguageFile(const std::wstring& fileName) {
-    settingsFile_.Write(setting::LanguageFile, win32::U16(fileName));
-    settingsFile_.UpdateFile();
+    app_.settings.Write(setting::LanguageFile, win32::U16(fileName));
+    app_.settings.UpdateFile();
 }
 
 void TAppForm::Language1Click() {
     i18n::ChooserOptions chooser;
-    chooser.dataFolder = dataFolder_;
+    chooser.dataFolder = app_.dataFolder;
     chooser.exePath = options_.exePath;
     chooser.setLanguageFile = [this](const std::wstring& file) { SetLanguageFile(file); };
     chooser.terminate = [this] { Exit1Click(); };
@@ -169,12 +153,20 @@ void TAppForm::TimerStartTimer() {
     }
     // After the window is up: the first snapshot lists and reads every window once.
     monitorProfiles_ = std::make_unique<profiles::MonitorProfiles>(
-        hwnd(), ids::TimerMonitorProfiles, dataFolder_, *desktop_, windowEvents_);
-    monitorProfiles_->SetEnabled(settingsFile_.Read(setting::RestoreWindowsWhenMonitorsChange));
+        hwnd(), ids::TimerMonitorProfiles, app_.dataFolder, *app_.desktop, app_.windowEvents);
+    const ToggleSetting& restore = setting::RestoreWindowsWhenMonitorsChange;
+    monitorProfiles_->SetEnabled(app_.settings.Read(restore));
+    restoreSwitch_ = app_.settings.Subscribe(restore, [this] {
+        monitorProfiles_->SetEnabled(app_.settings.Read(setting::RestoreWindowsWhenMonitorsChange));
+    });
+}
+
+int TAppForm::rescueWindows() {
+    return monitorProfiles_ != nullptr ? monitorProfiles_->Rescue() : 0;
 }
 
 void TAppForm::BringWindowsBackonScreen1Click() {
-    if (monitorProfiles_ == nullptr || monitorProfiles_->Rescue() == 0)
+    if (rescueWindows() == 0)
         ::MessageBeep(MB_OK);
 }
 
@@ -186,11 +178,11 @@ void TAppForm::TimerAutoStartTimer() {
     ::CharLowerBuffW(first.data(), static_cast<DWORD>(first.size()));
     if (first != L"/auto")
         return;
-    // A click on the menu item: it does nothing while the item is disabled (no memory file).
-    // An unreadable memory file is reported, and the start still ends as it would without it.
-    if (CommandEnabled(ids::Load1)) {
+    // As "Load from Memory": nothing while there is no memory. An unreadable memory file is
+    // reported, and the start still ends as it would without it.
+    if (layout_->HasMemorySlot()) {
         try {
-            Load1Click();
+            layout_->Load1Click();
         } catch (...) {
             ui::ShowException(hwnd());
         }
@@ -214,16 +206,16 @@ void TAppForm::CheckerDone() {
     auto done = services_.CheckerDoneMessage(serviceIdentity());
     if (!done.finish.done)
         return;
+    updateNotifications_ = done.finish.menuChecked;
     ui::SetMenuEnabled(menus_.bar, ids::UpdateNotifications1, true);
-    ui::SetMenuChecked(menus_.bar, ids::UpdateNotifications1, done.finish.menuChecked);
+    ui::SetMenuChecked(menus_.bar, ids::UpdateNotifications1, updateNotifications_);
     if (done.notice)
         updateNotice_ = std::move(done.notice);
 }
 
 void TAppForm::UpdateNotifications1Click() {
-    const bool checked = ui::IsMenuChecked(menus_.bar, ids::UpdateNotifications1);
-    ui::SetMenuChecked(menus_.bar, ids::UpdateNotifications1,
-                       services_.UpdateNotificationsCommand(checked));
+    updateNotifications_ = services_.UpdateNotificationsCommand(updateNotifications_);
+    ui::SetMenuChecked(menus_.bar, ids::UpdateNotifications1, updateNotifications_);
 }
 
 void TAppForm::SendFeedback1Click() {
@@ -235,12 +227,12 @@ void TAppForm::minimizeApplication() {
 }
 
 void TAppForm::Exit1Click() {
-    layoutWatch_.End();
+    layout_->layoutWatch().End();
     ::DestroyWindow(hwnd());
 }
 
 void TAppForm::ApplicationEvents1Minimize() {
-    if (!settingsFile_.Read(setting::MinimizeToSystemTray))
+    if (!app_.settings.Read(setting::MinimizeToSystemTray))
         return;
     ::ShowWindow(hwnd(), SW_HIDE);
     trayIcon1_.setHint(Identity().AppTitle);
@@ -254,39 +246,30 @@ void TAppForm::TrayIcon1Click() {
 }
 
 void TAppForm::showToggles() {
-    ShowToggles(menus_.bar, settingsFile_.store());
-    ShowToggles(menus_.popupMenu2.get(), settingsFile_.store());
-    ShowToggleBoxes(hwnd(), settingsFile_.store());
+    ShowToggles(menus_.bar, app_.settings.store());
+    ShowToggles(menus_.popupMenu2.get(), app_.settings.store());
+    ShowToggleBoxes(hwnd(), app_.settings.store());
+}
+
+void TAppForm::showMemorySlot(const MemorySlot& slot) {
+    for (UINT id : {ids::Load1, ids::AutoLoadatStartup1, ids::Clear1})
+        ui::SetMenuEnabled(menus_.bar, id, slot.saved);
+    ui::SetMenuChecked(menus_.bar, ids::AutoLoadatStartup1, slot.autoLoad);
 }
 
 void TAppForm::SettingToggleClick(const ToggleSetting& setting) {
-    settingsFile_.Write(setting, !settingsFile_.Read(setting));
     // The menu shows the new value also when the file cannot be written.
-    showToggles();
-    if (monitorProfiles_)
-        monitorProfiles_->SetEnabled(settingsFile_.Read(setting::RestoreWindowsWhenMonitorsChange));
-    if (ruleCommands_)
-        ruleCommands_->Follow(settingsFile_.Read(setting::ApplyRulesToNewWindows));
-    settingsFile_.UpdateFile();
+    app_.settings.Write(setting, !app_.settings.Read(setting));
+    app_.settings.UpdateFile();
 }
 
 void TAppForm::ResettoDefaults1Click() {
     if (!i18n::ConfirmRestart(hwnd()))
         return;
-    ::DeleteFileW((dataFolder_ + kSettingsFileName).c_str());
+    ::DeleteFileW((app_.dataFolder + kSettingsFileName).c_str());
     ui::ProcessMessages();
     ::ShellExecuteW(hwnd(), nullptr, options_.exePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     Exit1Click();
-}
-
-placement::ApplySettings TAppForm::applySettings() const {
-    return ApplySettingsFrom(settingsFile_.store());
-}
-
-placement::ApplySettings TAppForm::fieldSettings() const {
-    placement::ApplySettings settings = applySettings();
-    settings.clientArea = settingsFile_.Read(setting::ClientArea);
-    return settings;
 }
 
 bool TAppForm::CommandEnabled(UINT id) const {
@@ -300,8 +283,12 @@ void TAppForm::onCommand(UINT id, UINT source, HWND control) {
     // A button runs its command on a click; a menu item or a shortcut only while enabled.
     if (control != nullptr ? source != BN_CLICKED : !CommandEnabled(id))
         return;
-    if (const Command* command = FindCommand(id))
-        command->run(*this);
+    const Command* command = FindCommand(id);
+    if (command == nullptr)
+        return;
+    CommandTargets targets{*this,      view(),           app_,          *layout_,
+                           placement_, *hotkeyCommands_, *ruleCommands_};
+    command->run(targets);
 }
 
 LRESULT TAppForm::onNotify(const NMHDR& header) {
@@ -360,13 +347,13 @@ void TAppForm::onTimer(UINT_PTR id) {
         TimerGetProcessInfoTimer();
         break;
     case ids::TimerAutoRefresh:
-        TimerAutoRefreshTimer();
+        ButtonRefreshClick();
         break;
     case ids::TimerLock:
-        TimerLockTimer();
+        placement_.TimerLockTimer();
         break;
     case ids::TimerLayoutWatch:
-        layoutWatch_.Tick();
+        layout_->layoutWatch().Tick();
         break;
     case ids::TimerMonitorProfiles:
         if (monitorProfiles_)
@@ -393,7 +380,7 @@ void TAppForm::onContextMenu(HWND source, POINT at) {
         // From the keyboard: below the selected row, scrolled into view, else at the list's
         // corner; never outside the list.
         RECT place{};
-        const int row = SelectedRow();
+        const int row = listView1_.firstSelected();
         if (row >= 0)
             ListView_EnsureVisible(listView1_.hwnd(), row, FALSE);
         if (row < 0 || !ListView_GetItemRect(listView1_.hwnd(), row, &place, LVIR_LABEL))
@@ -478,6 +465,7 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Exit1Click();
         return 0;
     case WM_DESTROY:
+        restoreSwitch_ = {};
         monitorProfiles_.reset();
         trayIcon1_.hide();
         ui::ClearAccelerators(hwnd());

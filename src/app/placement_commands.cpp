@@ -1,96 +1,71 @@
-// "Apply", the lock and the preset picker.
-#include "app/main_window.h"
+#include "app/placement_commands.h"
 
-#include "app/main_window_ids.h"
+#include "app/layout_settings.h"
 #include "core/scope.h"
 #include "i18n/translate.h"
-#include "placement/preset_forms.h"
-#include "ui/menu.h"
 #include "ui/message_box.h"
 #include "win32/text.h"
 
 namespace app {
 
-placement::GeometryText TAppForm::fieldsAsText() const {
-    return placement::ToText(spinEdits_[0].value(), spinEdits_[1].value(), spinEdits_[2].value(),
-                             spinEdits_[3].value());
-}
+PlacementCommands::PlacementCommands(AppContext& app, MainView& view, UINT_PTR lockTimerId)
+    : app_(app), view_(view), timerLock_(lockTimerId, kTimerLockMs) {}
 
-void TAppForm::ApplyDimensions() {
+void PlacementCommands::ApplyDimensions() {
     // An "Apply" pressed inside the waits of another would place the same windows against a
     // half-finished pass.
     core::ReentryGuard guard(inApply_);
     if (!guard.entered())
         return;
-    const placement::GeometryText geometry = fieldsAsText();
-    const std::vector<int> selected = listView1_.selectedItems();
+    const placement::GeometryText geometry = view_.FieldsText();
+    const std::vector<int> selected = view_.SelectedRows();
     if (selected.empty()) {
-        ui::ShowMessage(hwnd(), win32::W(i18n::Translate(u"No item selected!")),
+        ui::ShowMessage(view_.owner(), win32::W(i18n::Translate(u"No item selected!")),
                         win32::W(i18n::Translate(u"WARNING")), MB_OK | MB_ICONWARNING);
         return;
     }
     // The rows are copied before anything runs: a refresh inside the waits rebuilds the list.
     std::vector<placement::RowTarget> rows;
     for (int row : selected)
-        rows.push_back({rows_[row].handle, rows_[row].title, rows_[row].filename});
-    placement::ApplyDimensions(*desktop_, CurrentGeometry, fieldSettings(), rows, geometry,
-                               [this] { ListView1Click(); });
+        rows.push_back({app_.rows[row].handle, app_.rows[row].title, app_.rows[row].filename});
+    placement::ApplyDimensions(*app_.desktop, app_.CurrentGeometry,
+                               FieldSettingsFrom(app_.settings.store()), rows, geometry,
+                               [this] { view_.ShowSelectedWindow(); });
 }
 
-void TAppForm::takeLock(bool dimensionsOnly) {
-    const int row = SelectedRow();
-    if (row < 0)
+void PlacementCommands::TakeLock(bool dimensionsOnly) {
+    const std::vector<int> selected = view_.SelectedRows();
+    if (selected.empty())
         return;
+    const WindowRow& row = app_.rows[selected.front()];
     lockedWindow_.dimensionsOnly = dimensionsOnly;
-    lockedWindow_.title = rows_[row].title;
-    lockedWindow_.executable = rows_[row].filename;
-    lockedWindow_.handle = rows_[row].handle;
-    lockedWindow_.geometry = fieldsAsText();
-    lockedWindow_.clientArea = settingsFile_.Read(setting::ClientArea);
-    ::InvalidateRect(listView1_.hwnd(), nullptr, TRUE);
+    lockedWindow_.title = row.title;
+    lockedWindow_.executable = row.filename;
+    lockedWindow_.handle = row.handle;
+    lockedWindow_.geometry = view_.FieldsText();
+    lockedWindow_.clientArea = app_.settings.Read(setting::ClientArea);
+    view_.RedrawList();
     timerLock_.setEnabled(lockedWindow_.active());
 }
 
-void TAppForm::Unlock1Click() {
+void PlacementCommands::Unlock1Click() {
     timerLock_.setEnabled(false);
     const bool dimensionsOnly = lockedWindow_.dimensionsOnly;
     lockedWindow_ = placement::LockedWindow{};
     lockedWindow_.dimensionsOnly = dimensionsOnly;
-    ::InvalidateRect(listView1_.hwnd(), nullptr, TRUE);
+    view_.RedrawList();
 }
 
-void TAppForm::TimerLockTimer() {
+void PlacementCommands::TimerLockTimer() {
     // The applies wait 500 ms with the message loop running, so this timer falls due again
     // inside them. That tick is skipped: a nested pass would place the same window against a
     // half-finished one and refresh the list under it.
     core::ReentryGuard guard(inLockTick_);
     if (!guard.entered() || !lockedWindow_.active())
         return;
-    placement::LockTick(*desktop_, CurrentGeometry, applySettings(), lockedWindow_,
-                        [this] { ButtonRefreshClick(); });
-}
-
-void TAppForm::LockedKontrolEt() {
-    bool lockedSelected = false;
-    for (int row : listView1_.selectedItems())
-        lockedSelected =
-            lockedSelected || (lockedWindow_.active() && rows_[row].handle == lockedWindow_.handle);
-    ui::SetMenuEnabled(menus_.popupMenu1.get(), ids::Unlock1, lockedSelected);
-    ui::SetMenuEnabled(menus_.popupMenu2.get(), ids::Unlock2, lockedSelected);
-}
-
-void TAppForm::Button1DropDownClick() {
-    LockedKontrolEt();
-    RECT button;
-    ::GetWindowRect(button1_, &button);
-    ::TrackPopupMenu(menus_.popupMenu2.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
-                     button.left, button.bottom, 0, hwnd(), nullptr);
-}
-
-void TAppForm::Button2Click() {
-    POINT cursor;
-    ::GetCursorPos(&cursor);
-    placement::TFormSelectDimension::Open(cursor, presets_, spinEdits_[2], spinEdits_[3], button1_);
+    placement::LockTick(*app_.desktop, app_.CurrentGeometry,
+                        ApplySettingsFrom(app_.settings.store()), lockedWindow_,
+                        [this] { view_.RefreshList(); });
 }
 
 } // namespace app

@@ -1,6 +1,6 @@
 #include "app/rule_commands.h"
 
-#include "app/main_window.h"
+#include "app/layout_settings.h"
 #include "i18n/translate.h"
 #include "inventory/desktop_win32.h"
 #include "ui/message_box.h"
@@ -12,24 +12,29 @@
 
 namespace app {
 
-RuleCommands::RuleCommands(TAppForm& form)
-    : form_(form), file_(form.DataFolder() + kRulesFileName),
-      rules_(form.desktop(), shown_, [this] {
+RuleCommands::RuleCommands(AppContext& app, MainView& view)
+    : app_(app), view_(view), file_(app.dataFolder + kRulesFileName),
+      rules_(*app.desktop, shown_, [this] {
           if (!posted_)
-              posted_ = ::PostMessageW(form_.hwnd(), kRunRulesMessage, 0, 0) != FALSE;
-      }) {}
-
-RuleCommands::~RuleCommands() {
-    Follow(false);
+              posted_ = ::PostMessageW(view_.owner(), kRunRulesMessage, 0, 0) != FALSE;
+      }) {
+    const ToggleSetting& on = setting::ApplyRulesToNewWindows;
+    follow(app_.settings.Read(on));
+    switch_ = app_.settings.Subscribe(
+        on, [this] { follow(app_.settings.Read(setting::ApplyRulesToNewWindows)); });
 }
 
-void RuleCommands::Follow(bool on) {
+RuleCommands::~RuleCommands() {
+    follow(false);
+}
+
+void RuleCommands::follow(bool on) {
     if (on == listening_)
         return;
     listening_ = on;
     rules_.SetEnabled(on);
     if (!on) {
-        form_.windowEvents().RemoveSink(*this);
+        app_.windowEvents.RemoveSink(*this);
         return;
     }
     // The windows open now are not new: only what opens from here on is placed.
@@ -42,7 +47,7 @@ void RuleCommands::Follow(bool on) {
         },
         reinterpret_cast<LPARAM>(&open));
     rules_.NoteOpen(open);
-    form_.windowEvents().AddSink(*this);
+    app_.windowEvents.AddSink(*this);
 }
 
 void RuleCommands::OnWindowEvent(inventory::WindowEvent event, inventory::WindowHandle window) {
@@ -64,7 +69,7 @@ void RuleCommands::reloadIfChanged() {
         text += L"\n" + win32::W(read.problems[i]);
     if (read.problems.size() > 10)
         text += L"\n...";
-    ui::ShowMessage(form_.hwnd(), text, win32::W(i18n::Translate(u"WARNING")),
+    ui::ShowMessage(view_.owner(), text, win32::W(i18n::Translate(u"WARNING")),
                     MB_ICONWARNING | MB_OK);
 }
 
@@ -75,7 +80,7 @@ void RuleCommands::RunPending() {
     // Asked only when something opened: an idle program reads nothing.
     reloadIfChanged();
     rules_.SetApplySettings([&] {
-        placement::ApplySettings settings = form_.fieldSettings();
+        placement::ApplySettings settings = FieldSettingsFrom(app_.settings.store());
         settings.runMissingApplication = false;
         settings.clientArea = false; // a rule gives the frame's size, as a layout line
         return settings;
@@ -87,16 +92,16 @@ void RuleCommands::EditRules1Click() {
     try {
         layout::CreateRulesFileIfMissing(file_.path());
     } catch (const win32::Win32Error& e) {
-        ui::ShowMessage(form_.hwnd(), e.message(), win32::W(i18n::Translate(u"WARNING")),
+        ui::ShowMessage(view_.owner(), e.message(), win32::W(i18n::Translate(u"WARNING")),
                         MB_ICONERROR | MB_OK);
         return;
     }
     // The user's editor for the file; Notepad, by its full path, where no program edits it.
     const auto edited = reinterpret_cast<INT_PTR>(::ShellExecuteW(
-        form_.hwnd(), L"edit", file_.path().c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        view_.owner(), L"edit", file_.path().c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (edited <= 32) {
         const std::wstring argument = L"\"" + file_.path() + L"\"";
-        ::ShellExecuteW(form_.hwnd(), nullptr, win32::SystemProgramPath(L"notepad.exe").c_str(),
+        ::ShellExecuteW(view_.owner(), nullptr, win32::SystemProgramPath(L"notepad.exe").c_str(),
                         argument.c_str(), nullptr, SW_SHOWNORMAL);
     }
 }

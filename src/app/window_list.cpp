@@ -10,15 +10,11 @@
 
 namespace app {
 
-std::wstring TAppForm::RowTitle(int row) const {
-    return win32::W(rows_[row].title);
-}
-
 void TAppForm::ButtonRefreshClick() {
     {
         // The fields follow the selection once, below, not again for the list's notices.
         const core::ReentryGuard quiet(changingRows_);
-        rows_.refresh();
+        app_.rows.refresh();
     }
     timerGetProcessInfo_.setEnabled(true);
     followSelection();
@@ -28,8 +24,8 @@ void TAppForm::followSelection() {
     // "Apply" and the locks take the fields for the selected row's window: once the selection
     // names another window, however it got there, numbers read from the one before must not
     // stay in the fields. While it names the same window, what the user typed stays.
-    const int row = SelectedRow();
-    if (row >= 0 && rows_[row].handle != fieldsWindow_)
+    const int row = listView1_.firstSelected();
+    if (row >= 0 && app_.rows[row].handle != fieldsWindow_)
         ListView1Click();
 }
 
@@ -39,34 +35,39 @@ void TAppForm::CheckBox1Click() {
 
 void TAppForm::TimerGetProcessInfoTimer() {
     timerGetProcessInfo_.setEnabled(false);
-    rows_.measure(*desktop_, CurrentGeometry);
+    app_.rows.measure(*app_.desktop, app_.CurrentGeometry);
 }
 
 void TAppForm::ListView1Click() {
-    const int row = SelectedRow();
+    const int row = listView1_.firstSelected();
     if (row < 0)
         return;
-    const WindowRow& r = rows_[row];
+    const WindowRow& r = app_.rows[row];
     const std::u16string title = r.title;
-    const inventory::WindowHandle handle = inventory::FindTarget(*desktop_, r.handle, title);
+    const inventory::WindowHandle handle = inventory::FindTarget(*app_.desktop, r.handle, title);
     if (handle == 0) {
         ui::Beep();
         return;
     }
     if (handle != r.handle)
-        rows_.setHandle(row, handle);
-    inventory::PozisyonHesaplaV2(*desktop_, CurrentGeometry, handle, title);
-    const inventory::WindowGeometry geometry = CurrentGeometry;
+        app_.rows.setHandle(row, handle);
+    inventory::PozisyonHesaplaV2(*app_.desktop, app_.CurrentGeometry, handle, title);
+    const inventory::WindowGeometry geometry = app_.CurrentGeometry;
     spinEdits_[0].setValue(geometry.Left);
     spinEdits_[1].setValue(geometry.Top);
     // With "Client area" the fields hold what "Apply" will make of them: the client area's size.
-    const std::optional<inventory::Size> client =
-        settingsFile_.Read(setting::ClientArea) ? desktop_->GetClientSize(handle) : std::nullopt;
+    const std::optional<inventory::Size> client = app_.settings.Read(setting::ClientArea)
+                                                      ? app_.desktop->GetClientSize(handle)
+                                                      : std::nullopt;
     spinEdits_[2].setValue(client ? client->width : geometry.Width);
     spinEdits_[3].setValue(client ? client->height : geometry.Height);
-    rows_.setGeometry(row, geometry);
+    app_.rows.setGeometry(row, geometry);
     fieldsWindow_ = handle;
     ::EnableWindow(button1_, TRUE);
+}
+
+void TAppForm::RedrawList() {
+    ::InvalidateRect(listView1_.hwnd(), nullptr, TRUE);
 }
 
 void TAppForm::removeSelectedRows() {
@@ -74,7 +75,7 @@ void TAppForm::removeSelectedRows() {
         const core::ReentryGuard quiet(changingRows_);
         const std::vector<int> rows = listView1_.selectedItems();
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            rows_.erase(*it);
+            app_.rows.erase(*it);
     }
     followSelection();
 }
@@ -103,8 +104,7 @@ LRESULT TAppForm::ListView1CustomDrawItem(NMLVCUSTOMDRAW& draw) {
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
         const int row = static_cast<int>(draw.nmcd.dwItemSpec);
-        if (!lockedWindow_.active() || row < 0 || row >= rows_.count() ||
-            rows_[row].handle != lockedWindow_.handle)
+        if (row < 0 || row >= app_.rows.count() || !placement_.IsLocked(app_.rows[row].handle))
             return CDRF_DODEFAULT;
         if (!boldFont_) {
             LOGFONTW font{};

@@ -53,23 +53,24 @@ TestForm CreateTestForm(bool runStart, const std::string& settingsIni,
     options.services = {test.service_, kTestUpdateKey};
     options.desktopWaits = desktopWaits;
     test.form_ = std::make_unique<app::TAppForm>(options);
+    test.view_ = std::make_unique<app::TAppFormTestView>(*test.form_);
     test.form_->Create();
     if (runStart) {
         // The start's one-shot timers run first, so that they do not interfere later.
-        app::TAppForm& form = *test.form_;
+        const app::TAppFormTestView& form = *test.view_;
         WaitUntil([&] { return !form.TimerStart().enabled() && !form.TimerAutoStart().enabled(); });
     }
     return test;
 }
 
-int FindRow(app::TAppForm& form, const std::wstring& title) {
+int FindRow(const app::TAppFormTestView& form, const std::wstring& title) {
     for (int row = 0; row < form.ListView1().itemCount(); ++row)
         if (form.RowTitle(row) == title)
             return row;
     return -1;
 }
 
-void SelectRows(app::TAppForm& form, std::initializer_list<int> rows) {
+void SelectRows(const app::TAppFormTestView& form, std::initializer_list<int> rows) {
     form.ListView1().clearSelection();
     for (int row : rows)
         form.ListView1().setSelected(row, true);

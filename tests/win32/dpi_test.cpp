@@ -111,12 +111,12 @@ std::optional<Box> WaitForXGeometry(HWND hwnd, const Box& expected) {
     return shown;
 }
 
-Box Fields(app::TAppForm& form) {
+Box Fields(app::TAppFormTestView& form) {
     return {form.SpinEdit1().value(), form.SpinEdit2().value(), form.SpinEdit3().value(),
             form.SpinEdit4().value()};
 }
 
-Box Cells(app::TAppForm& form, int row) {
+Box Cells(app::TAppFormTestView& form, int row) {
     const auto cell = [&](int column) { return std::stoi(form.ListView1().itemText(row, column)); };
     return {cell(2), cell(3), cell(4), cell(5)};
 }

@@ -80,7 +80,8 @@ HWND KeyField(HWND window, int row) {
 // Opens "Hotkeys..." from its menu item and runs `act` once inside its loop, when its first
 // field has the keyboard; true once `act` has run and the window has closed. A window that
 // never gets that far is closed at the deadline.
-bool WithTheHotkeysWindow(app::TAppForm& form, const std::function<void(HWND window)>& act) {
+bool WithTheHotkeysWindow(app::TAppFormTestView& form,
+                          const std::function<void(HWND window)>& act) {
     bool acted = false;
     testing_support::ModalDeadline deadline(
         [&] {

@@ -33,7 +33,7 @@ using testing_support::FixtureOptions;
 using testing_support::FixtureProcess;
 using testing_support::SelectRows;
 
-std::wstring Cell(app::TAppForm& form, int row, int column) {
+std::wstring Cell(app::TAppFormTestView& form, int row, int column) {
     return form.ListView1().itemText(row, column);
 }
 

@@ -107,7 +107,7 @@ protected:
         return found;
     }
     // "Update Notifications" is enabled once the check has finished.
-    static bool WaitForTheCheck(app::TAppForm& form) {
+    static bool WaitForTheCheck(app::TAppFormTestView& form) {
         return WaitUntil([&] { return ui::IsMenuEnabled(form.MainMenu(), UpdateNotifications1); },
                          10000);
     }

@@ -307,7 +307,7 @@ TEST(MainWindow, MovingTheSelectionWithTheKeyboardFillsTheFields) {
 }
 
 // A point on a row's title, in the list's client area, with the row scrolled into view.
-POINT RowPoint(TAppForm& form, int row) {
+POINT RowPoint(app::TAppFormTestView& form, int row) {
     HWND list = form.ListView1().hwnd();
     ListView_EnsureVisible(list, row, FALSE);
     RECT r{};
@@ -315,7 +315,7 @@ POINT RowPoint(TAppForm& form, int row) {
     return {r.left + 10, (r.top + r.bottom) / 2};
 }
 
-void ExpectFields(TAppForm& form, int left, int top, int width, int height) {
+void ExpectFields(app::TAppFormTestView& form, int left, int top, int width, int height) {
     EXPECT_EQ(form.SpinEdit1().value(), left);
     EXPECT_EQ(form.SpinEdit2().value(), top);
     EXPECT_EQ(form.SpinEdit3().value(), width);

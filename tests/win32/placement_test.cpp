@@ -46,7 +46,7 @@ void ExpectRect(HWND hwnd, int left, int top, int width, int height) {
     EXPECT_EQ(r.bottom - r.top, height);
 }
 
-void SetFields(app::TAppForm& form, int left, int top, int width, int height) {
+void SetFields(app::TAppFormTestView& form, int left, int top, int width, int height) {
     form.SpinEdit1().setValue(left);
     form.SpinEdit2().setValue(top);
     form.SpinEdit3().setValue(width);
@@ -54,7 +54,7 @@ void SetFields(app::TAppForm& form, int left, int top, int width, int height) {
 }
 
 // Selects the row as a click does: the fields show its window.
-int SelectOnly(app::TAppForm& form, const std::wstring& title) {
+int SelectOnly(app::TAppFormTestView& form, const std::wstring& title) {
     form.ButtonRefreshClick();
     const int row = FindRow(form, title);
     if (row >= 0) {
