@@ -35,11 +35,14 @@ constexpr UINT kTrayId = 1;
 } // namespace
 
 TAppForm::TAppForm(AppOptions options)
-    : options_(std::move(options)), timerStart_(ids::TimerStart, kTimerStartMs),
-      timerAutoStart_(ids::TimerAutoStart, kTimerAutoStartMs),
-      timerChecker_(ids::TimerChecker, kTimerCheckerMs),
-      timerGetProcessInfo_(ids::TimerGetProcessInfo, kTimerGetProcessInfoMs),
-      timerAutoRefresh_(ids::TimerAutoRefresh, kTimerAutoRefreshMs) {
+    : options_(std::move(options)),
+      timerStart_(ids::TimerStart, kTimerStartMs, [this] { TimerStartTimer(); }),
+      timerAutoStart_(ids::TimerAutoStart, kTimerAutoStartMs, [this] { TimerAutoStartTimer(); }),
+      timerChecker_(ids::TimerChecker, kTimerCheckerMs, [this] { TimerCheckerTimer(); }),
+      timerGetProcessInfo_(ids::TimerGetProcessInfo, kTimerGetProcessInfoMs,
+                           [this] { TimerGetProcessInfoTimer(); }),
+      timerAutoRefresh_(ids::TimerAutoRefresh, kTimerAutoRefreshMs,
+                        [this] { ButtonRefreshClick(); }) {
     app_.exePath = options_.exePath;
 }
 
@@ -332,38 +335,6 @@ LRESULT TAppForm::onNotify(const NMHDR& header) {
     return 0;
 }
 
-void TAppForm::onTimer(UINT_PTR id) {
-    switch (id) {
-    case ids::TimerStart:
-        TimerStartTimer();
-        break;
-    case ids::TimerAutoStart:
-        TimerAutoStartTimer();
-        break;
-    case ids::TimerChecker:
-        TimerCheckerTimer();
-        break;
-    case ids::TimerGetProcessInfo:
-        TimerGetProcessInfoTimer();
-        break;
-    case ids::TimerAutoRefresh:
-        ButtonRefreshClick();
-        break;
-    case ids::TimerLock:
-        placement_.TimerLockTimer();
-        break;
-    case ids::TimerLayoutWatch:
-        layout_->layoutWatch().Tick();
-        break;
-    case ids::TimerMonitorProfiles:
-        if (monitorProfiles_)
-            monitorProfiles_->OnTimer();
-        break;
-    default:
-        break;
-    }
-}
-
 bool TAppForm::onDialogKey(WPARAM key, HWND focus) {
     // Enter in an edit field has no meaning here; taking it keeps the field from beeping.
     if (key == VK_RETURN)
@@ -425,9 +396,6 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case ui::kDialogKeyMessage:
         return onDialogKey(wParam, reinterpret_cast<HWND>(lParam)) ? 1 : 0;
-    case WM_TIMER:
-        onTimer(wParam);
-        return 0;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED)
             ApplicationEvents1Minimize();

@@ -143,7 +143,6 @@ private:
 
     void onCommand(UINT id, UINT source, HWND control);
     LRESULT onNotify(const NMHDR& header);
-    void onTimer(UINT_PTR id);
     bool onDialogKey(WPARAM key, HWND focus);
     void onContextMenu(HWND source, POINT at);
     void removeSelectedRows();

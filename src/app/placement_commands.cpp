@@ -9,7 +9,7 @@
 namespace app {
 
 PlacementCommands::PlacementCommands(AppContext& app, MainView& view, UINT_PTR lockTimerId)
-    : app_(app), view_(view), timerLock_(lockTimerId, kTimerLockMs) {}
+    : app_(app), view_(view), timerLock_(lockTimerId, kTimerLockMs, [this] { TimerLockTimer(); }) {}
 
 void PlacementCommands::ApplyDimensions() {
     // An "Apply" pressed inside the waits of another would place the same windows against a

@@ -12,7 +12,8 @@ namespace layout {
 
 class LayoutWatch {
 public:
-    explicit LayoutWatch(UINT_PTR timerId) : timer_(timerId, layout::LayoutLoad::kTickMs) {}
+    explicit LayoutWatch(UINT_PTR timerId)
+        : timer_(timerId, layout::LayoutLoad::kTickMs, [this] { Tick(); }) {}
     LayoutWatch(const LayoutWatch&) = delete;
     LayoutWatch& operator=(const LayoutWatch&) = delete;
 

@@ -29,7 +29,8 @@ bool IsSignOfChange(UINT message, WPARAM wParam) {
 MonitorProfiles::MonitorProfiles(HWND window, UINT_PTR timerId, std::wstring dataFolder,
                                  inventory::Desktop& desktop, inventory::WindowEventHub& events)
     : window_(window), store_(std::move(dataFolder)),
-      timer_(window, timerId), ports_{monitors_, windows_, desktop, states_, store_},
+      timer_(window, timerId, [this] { keeper_.OnTimer(); }), ports_{monitors_, windows_, desktop,
+                                                                     states_, store_},
       keeper_(ports_, timer_, TitleBarHeight()), events_(events) {}
 
 MonitorProfiles::~MonitorProfiles() {

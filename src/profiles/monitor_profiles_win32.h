@@ -33,6 +33,7 @@ public:
     void SetEnabled(bool enabled);
     bool enabled() const { return keeper_.enabled(); }
     void OnMessage(UINT message, WPARAM wParam);
+    // The timer's tick, for an owner that is no ui::Window (a ui::Window's timer runs it itself).
     void OnTimer() { keeper_.OnTimer(); }
     // "Bring Windows Back on Screen": the number of windows moved.
     int Rescue();

@@ -243,12 +243,11 @@ bool FileSnapshotStore::Remove(std::u16string_view key) {
 
 void WindowTimer::WakeIn(std::int64_t delayMs) {
     if (delayMs < 0) {
-        ::KillTimer(hwnd_, id_);
+        timer_.setEnabled(false);
         return;
     }
-    ::SetTimer(hwnd_, id_,
-               static_cast<UINT>(std::clamp<std::int64_t>(delayMs, USER_TIMER_MINIMUM, 0x7fffffff)),
-               nullptr);
+    timer_.start(
+        static_cast<UINT>(std::clamp<std::int64_t>(delayMs, USER_TIMER_MINIMUM, 0x7fffffff)));
 }
 
 int TitleBarHeight() {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "profiles/keeper.h"
+#include "ui/controls.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace profiles {
@@ -48,16 +50,19 @@ private:
     std::wstring dataFolder_;
 };
 
-// A one-shot timer of a window: WM_TIMER with `id` reaches the window, which calls the keeper.
+// The keeper's timer as a timer of a window: WM_TIMER with `id` reaches the window, and the
+// timer runs `onTick` (a window that is no ui::Window hands it on by hand).
 class WindowTimer final : public Timer {
 public:
-    WindowTimer(HWND hwnd, UINT_PTR id) : hwnd_(hwnd), id_(id) {}
+    WindowTimer(HWND hwnd, UINT_PTR id, std::function<void()> onTick)
+        : timer_(id, USER_TIMER_MINIMUM, std::move(onTick)) {
+        timer_.attach(hwnd);
+    }
     std::int64_t NowMs() override { return static_cast<std::int64_t>(::GetTickCount64()); }
     void WakeIn(std::int64_t delayMs) override;
 
 private:
-    HWND hwnd_;
-    UINT_PTR id_;
+    ui::Timer timer_;
 };
 
 // The height of a caption on the primary monitor: what must stay on screen to drag a window.

@@ -136,6 +136,49 @@ void SpinEdit::move(int x, int y, int width, int height) {
     ::SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
 }
 
+namespace {
+
+// The attached timers of this thread's windows.
+std::vector<Timer*>& AttachedTimers() {
+    thread_local std::vector<Timer*> timers;
+    return timers;
+}
+
+} // namespace
+
+Timer::~Timer() {
+    if (owner_ == nullptr)
+        return;
+    if (enabled_)
+        ::KillTimer(owner_, id_);
+    std::erase(AttachedTimers(), this);
+}
+
+void Timer::attach(HWND owner) {
+    if (owner_ == nullptr && owner != nullptr)
+        AttachedTimers().push_back(this);
+    else if (owner == nullptr)
+        std::erase(AttachedTimers(), this);
+    owner_ = owner;
+}
+
+bool Timer::Dispatch(HWND owner, UINT_PTR id) {
+    for (Timer* timer : AttachedTimers())
+        if (timer->owner_ == owner && timer->id_ == id) {
+            // A copy: the tick may end the timer, or the window with it.
+            const std::function<void()> tick = timer->onTick_;
+            if (tick)
+                tick();
+            return true;
+        }
+    return false;
+}
+
+void Timer::start(UINT intervalMs) {
+    intervalMs_ = intervalMs;
+    setEnabled(true);
+}
+
 void Timer::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (owner_ == nullptr)

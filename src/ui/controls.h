@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,21 +77,34 @@ private:
 // that the arrows keep no value of their own.
 bool HandleSpinDelta(const NMHDR& header);
 
-// A timer of a window: an id, an interval and whether it runs.
+// A timer of a window that runs its own tick: WM_TIMER with its id reaches the owner, and the
+// window procedure of a ui::Window hands it to the timer (Dispatch), so no window routes its
+// timers by hand.
 class Timer {
 public:
-    Timer(UINT_PTR id, UINT intervalMs) : id_(id), intervalMs_(intervalMs) {}
-    void attach(HWND owner) { owner_ = owner; }
+    Timer(UINT_PTR id, UINT intervalMs, std::function<void()> onTick = {})
+        : id_(id), intervalMs_(intervalMs), onTick_(std::move(onTick)) {}
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void attach(HWND owner);
     UINT_PTR id() const { return id_; }
     UINT intervalMs() const { return intervalMs_; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // Runs from now on every `intervalMs`.
+    void start(UINT intervalMs);
+
+    // Runs the tick of the timer `id` of `owner`; false when no timer attached there has it.
+    static bool Dispatch(HWND owner, UINT_PTR id);
 
 private:
     HWND owner_ = nullptr;
     UINT_PTR id_;
     UINT intervalMs_;
     bool enabled_ = false;
+    std::function<void()> onTick_;
 };
 
 // Lets Tab and Shift+Tab move the focus out of a multi-line edit field, which would otherwise

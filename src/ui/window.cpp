@@ -1,5 +1,6 @@
 #include "ui/window.h"
 
+#include "ui/controls.h"
 #include "ui/message_box.h"
 #include "win32/error.h"
 
@@ -69,7 +70,11 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
     LRESULT result = 0;
     try {
-        result = self->handleMessage(message, wParam, lParam);
+        // A timer of ours runs its own tick; any other reaches the window.
+        if (message == WM_TIMER && Timer::Dispatch(hwnd, wParam))
+            result = 0;
+        else
+            result = self->handleMessage(message, wParam, lParam);
     } catch (...) {
         ShowException(hwnd);
         result = 0;
