@@ -8,6 +8,7 @@
 #include "inventory/geometry.h"
 #include "inventory/window_events_win32.h"
 #include "placement/apply.h"
+#include "placement/undo.h"
 
 #include <windows.h>
 
@@ -30,7 +31,14 @@ struct AppContext {
     WindowRows rows;
     // The last window measured, with its border deltas; the commands' waits pass it on.
     inventory::WindowGeometry CurrentGeometry;
+    // Where the last moving action found the windows it moved: "Undo Last Move" puts them back.
+    placement::MoveHistory lastMove;
 };
+
+// Who a report is for. `Action`: the user just did it in the main window. `Background`: it ran
+// while the user may be elsewhere (a hotkey, a rule, a monitor restore), so a hidden main window
+// shows it as a quiet notification from the tray icon.
+enum class ReportKind { Action, Background };
 
 // What the commands ask of the main window.
 class MainView {
@@ -47,6 +55,9 @@ public:
     virtual void ShowSelectedWindow() = 0;
     // The rows drawn again: the locked window's row shows in bold.
     virtual void RedrawList() = 0;
+    // Says in one line what an action did: the status bar shows it, and a notification from
+    // the tray icon too for a background report while the window is hidden.
+    virtual void Report(std::u16string_view line, ReportKind kind) = 0;
 
 protected:
     ~MainView() = default;

@@ -78,6 +78,8 @@ constexpr Command kCommands[] = {
                                                          L"Restore Windows When Monitors Change"),
     {BringWindowsBackonScreen1, Place::Advanced, L"Bring Windows Back on Screen", 0, 0, 0, 0,
      [](CommandTargets& t) { t.window.BringWindowsBackonScreen1Click(); }},
+    {UndoLastMove1, Place::Advanced, L"Undo Last Move", kCtrl, 'Z', 0, 0,
+     [](CommandTargets& t) { t.placement.UndoLastMove1Click(ReportKind::Action); }},
     {kSep, Place::Advanced, nullptr, 0, 0, 0, 0, nullptr},
     {Clear1, Place::Advanced, L"Clear Memory", kCtrl, '0', ui::kMenuDisabled, 0,
      [](CommandTargets& t) { t.layout.Clear1Click(); }},

@@ -20,6 +20,8 @@ const TextSetting& KeySetting(const hotkeys::HotkeySlot& slot) {
         return setting::HotkeySaveToMemory;
     case HotkeyAction::BringWindowsBack:
         return setting::HotkeyBringWindowsBack;
+    case HotkeyAction::UndoLastMove:
+        return setting::HotkeyUndoLastMove;
     case HotkeyAction::Layout:
         break;
     }

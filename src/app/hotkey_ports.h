@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "app/layout_commands.h"
+#include "app/placement_commands.h"
 #include "app/settings.h"
 #include "hotkeys/hotkey_commands.h"
 
@@ -29,19 +30,24 @@ public:
     // `bringWindowsBack` moves the windows off every screen back and tells whether there were
     // any.
     AppHotkeyActions(AppContext& app, MainView& view, LayoutCommands& layout,
-                     std::function<bool()> bringWindowsBack)
-        : app_(app), view_(view), layout_(layout), bringWindowsBack_(std::move(bringWindowsBack)) {}
+                     PlacementCommands& placement, std::function<bool()> bringWindowsBack)
+        : app_(app), view_(view), layout_(layout), placement_(placement),
+          bringWindowsBack_(std::move(bringWindowsBack)) {}
     bool HasMemorySlot() const override { return layout_.HasMemorySlot(); }
     void LoadFromMemory() override { layout_.Load1Click(); }
     void SaveToMemory() override;
     bool BringWindowsBack() override { return bringWindowsBack_(); }
     void LoadLayout(const std::wstring& file) override { layout_.DosyadanYukle(file); }
     placement::ApplySettings PresetSettings() const override;
+    placement::MoveHistory& LastMove() override { return app_.lastMove; }
+    void UndoLastMove() override { placement_.UndoLastMove1Click(ReportKind::Background); }
+    void Report(std::u16string_view line) override { view_.Report(line, ReportKind::Background); }
 
 private:
     AppContext& app_;
     MainView& view_;
     LayoutCommands& layout_;
+    PlacementCommands& placement_;
     std::function<bool()> bringWindowsBack_;
 };
 

@@ -104,10 +104,11 @@ void TAppForm::FormCreate() {
     showToggles();
     for (const ToggleSetting* toggle : MenuToggles())
         toggleViews_.push_back(app_.settings.Subscribe(*toggle, [this] { showToggles(); }));
+    clientAreaView_ = app_.settings.Subscribe(setting::ClientArea, [this] { ClientAreaChanged(); });
     layout_ =
         std::make_unique<LayoutCommands>(app_, view(), options_.runKeyPath, ids::TimerLayoutWatch);
     layout_->ShowSlotWith([this](const MemorySlot& slot) { showMemorySlot(slot); });
-    hotkeyActions_ = std::make_unique<AppHotkeyActions>(app_, view(), *layout_,
+    hotkeyActions_ = std::make_unique<AppHotkeyActions>(app_, view(), *layout_, placement_,
                                                         [this] { return rescueWindows() > 0; });
     hotkeyCommands_ = std::make_unique<hotkeys::HotkeyCommands>(hwnd(), *app_.desktop, app_.presets,
                                                                 hotkeySettings_, *hotkeyActions_);
@@ -240,12 +241,39 @@ void TAppForm::ApplicationEvents1Minimize() {
     ::ShowWindow(hwnd(), SW_HIDE);
     trayIcon1_.setHint(Identity().AppTitle);
     trayIcon1_.show();
+    trayIconForNotice_ = false; // the icon stands for the window now
 }
 
 void TAppForm::TrayIcon1Click() {
     trayIcon1_.hide();
+    trayIconForNotice_ = false;
     ::ShowWindow(hwnd(), SW_RESTORE);
     ::SetForegroundWindow(hwnd());
+}
+
+void TAppForm::ClientAreaChanged() {
+    // Only the fields of a window still there: a closed one would only beep at a tick of a
+    // check box.
+    const int row = listView1_.firstSelected();
+    if (row >= 0 &&
+        inventory::FindTarget(*app_.desktop, app_.rows[row].handle, app_.rows[row].title) != 0)
+        ListView1Click();
+}
+
+void TAppForm::Report(std::u16string_view line, ReportKind kind) {
+    // Our own texts hold no line ends, and the titles in them are made one line already.
+    const std::wstring text = win32::W(line);
+    ::SetWindowTextW(statusBar1_, text.c_str());
+    const bool hidden = !::IsWindowVisible(hwnd()) || ::IsIconic(hwnd());
+    if (kind != ReportKind::Background || !hidden)
+        return;
+    // Minimised to the taskbar, the icon comes only for the notification and goes with it.
+    if (!trayIcon1_.visible()) {
+        trayIcon1_.setHint(Identity().AppTitle);
+        trayIcon1_.show();
+        trayIconForNotice_ = true;
+    }
+    trayIcon1_.notify(Identity().ProductName, text);
 }
 
 void TAppForm::showToggles() {
@@ -397,10 +425,15 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case ui::kDialogKeyMessage:
         return onDialogKey(wParam, reinterpret_cast<HWND>(lParam)) ? 1 : 0;
     case WM_SIZE:
-        if (wParam == SIZE_MINIMIZED)
+        if (wParam == SIZE_MINIMIZED) {
             ApplicationEvents1Minimize();
-        else
-            layoutControls();
+            return 0;
+        }
+        if (trayIconForNotice_) { // back from the taskbar: the notifications' icon goes
+            trayIcon1_.hide();
+            trayIconForNotice_ = false;
+        }
+        layoutControls();
         return 0;
     case WM_GETMINMAXINFO:
         onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
@@ -423,7 +456,14 @@ LRESULT TAppForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP:
         case NIN_SELECT:
         case NIN_KEYSELECT:
+        case NIN_BALLOONUSERCLICK:
             TrayIcon1Click();
+            break;
+        case NIN_BALLOONTIMEOUT:
+            if (trayIconForNotice_) {
+                trayIcon1_.hide();
+                trayIconForNotice_ = false;
+            }
             break;
         default:
             break;

@@ -70,6 +70,8 @@ public:
     // objects the window holds. Start-up and the window (main_window.cpp):
     void Exit1Click();
     void TrayIcon1Click();
+    // "Client area" changed: the fields show the selected window's size in its new meaning.
+    void ClientAreaChanged();
     // "Minimize to System Tray", "Run Missing Application", "Resize Forcibly (Bypass
     // Limitations)", "Find Windows by Program", ...: turns the setting over and writes the file;
     // whatever shows or follows the setting hears of it from the settings file.
@@ -107,6 +109,7 @@ private:
     void RefreshList() override { ButtonRefreshClick(); }
     void ShowSelectedWindow() override { ListView1Click(); }
     void RedrawList() override;
+    void Report(std::u16string_view line, ReportKind kind) override;
 
     void FormCreate();
     void FormShow();
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<hotkeys::HotkeyCommands> hotkeyCommands_;
     std::unique_ptr<RuleCommands> ruleCommands_;          // a sink of the window events
     std::vector<SettingsFile::Subscription> toggleViews_; // the check marks follow the settings
+    SettingsFile::Subscription clientAreaView_;           // the fields follow "Client area"
     win32::UniqueFont boldFont_;
     UINT dpi_ = 96;
     bool shown_ = false;
@@ -197,6 +201,8 @@ private:
     HWND button2_ = nullptr;
     HWND statusBar1_ = nullptr;
     ui::TrayIcon trayIcon1_;
+    // The icon is there only for a notification: the window is minimised to the taskbar.
+    bool trayIconForNotice_ = false;
     UINT taskbarCreatedMessage_ = 0;
 
     ui::Timer timerStart_;

@@ -16,6 +16,7 @@ enum CommandId : unsigned {
     FindWindowsbyProgram1,
     RestoreWindowsWhenMonitorsChange1,
     BringWindowsBackonScreen1,
+    UndoLastMove1,
     Clear1,
     Load1,
     Save1,

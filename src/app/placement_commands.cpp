@@ -3,6 +3,7 @@
 #include "app/layout_settings.h"
 #include "core/scope.h"
 #include "i18n/translate.h"
+#include "placement/report_text.h"
 #include "ui/message_box.h"
 #include "win32/text.h"
 
@@ -25,12 +26,39 @@ void PlacementCommands::ApplyDimensions() {
         return;
     }
     // The rows are copied before anything runs: a refresh inside the waits rebuilds the list.
+    // A window the system will not let us move is only named in the report.
     std::vector<placement::RowTarget> rows;
-    for (int row : selected)
-        rows.push_back({app_.rows[row].handle, app_.rows[row].title, app_.rows[row].filename});
-    placement::ApplyDimensions(*app_.desktop, app_.CurrentGeometry,
-                               FieldSettingsFrom(app_.settings.store()), rows, geometry,
-                               [this] { view_.ShowSelectedWindow(); });
+    std::vector<std::u16string> refused;
+    inventory::WindowSource& source = app_.rows.listedWindows().source();
+    for (int row : selected) {
+        const WindowRow& r = app_.rows[row];
+        if (source.RefusesPlacement(r.handle))
+            refused.push_back(r.title);
+        else
+            rows.push_back({r.handle, r.title, r.filename});
+    }
+    app_.lastMove.Begin();
+    const placement::ApplySummary summary = placement::ApplyDimensions(
+        *app_.desktop, app_.CurrentGeometry, FieldSettingsFrom(app_.settings.store()), rows,
+        geometry, [this] { view_.ShowSelectedWindow(); }, &app_.lastMove);
+    // Every placed row's cells, not only the selected one's, show where the windows are now.
+    if (summary.placed > 0)
+        view_.RefreshList();
+    view_.Report(placement::AppliedText(summary, refused), ReportKind::Action);
+}
+
+void PlacementCommands::UndoLastMove1Click(ReportKind kind) {
+    core::ReentryGuard guard(inUndo_);
+    if (!guard.entered())
+        return;
+    const bool kept = !app_.lastMove.empty();
+    const int putBack = app_.lastMove.Undo(*app_.desktop);
+    if (!kept)
+        ::MessageBeep(MB_OK);
+    // The list shows where the windows are now, never where they were before the undo.
+    if (putBack > 0)
+        view_.RefreshList();
+    view_.Report(placement::UndoneText(putBack, kept), kind);
 }
 
 void PlacementCommands::TakeLock(bool dimensionsOnly) {

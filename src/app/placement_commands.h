@@ -26,6 +26,9 @@ public:
     // "Lock Dimensions" (`dimensionsOnly`) and "Lock Dimensions and Positions": the selected
     // row's window is held at the fields' numbers.
     void TakeLock(bool dimensionsOnly);
+    // "Undo Last Move": the windows the last moving action moved go back where they were, once.
+    // `kind`: whether the user asked here (Ctrl+Z, the menu) or through a hotkey.
+    void UndoLastMove1Click(ReportKind kind);
     void Unlock1Click();
     void TimerLockTimer();
 
@@ -42,6 +45,7 @@ private:
     placement::LockedWindow lockedWindow_;
     bool inLockTick_ = false;
     bool inApply_ = false;
+    bool inUndo_ = false;
     ui::Timer timerLock_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/rule_commands.h"
 
 #include "app/layout_settings.h"
+#include "core/text.h"
 #include "i18n/translate.h"
 #include "inventory/desktop_win32.h"
 #include "ui/message_box.h"
@@ -11,6 +12,13 @@
 #include <shellapi.h>
 
 namespace app {
+
+namespace {
+
+// The longest problem a report shows.
+constexpr std::size_t kProblemLength = 120;
+
+} // namespace
 
 RuleCommands::RuleCommands(AppContext& app, MainView& view)
     : app_(app), view_(view), file_(app.dataFolder + kRulesFileName),
@@ -64,13 +72,18 @@ void RuleCommands::reloadIfChanged() {
     rules_.SetRules(layout::RuleSet(std::move(read.rules)));
     if (read.problems.empty())
         return;
-    std::wstring text = file_.path() + L":";
-    for (std::size_t i = 0; i < read.problems.size() && i < 10; ++i)
-        text += L"\n" + win32::W(read.problems[i]);
-    if (read.problems.size() > 10)
-        text += L"\n...";
-    ui::ShowMessage(view_.owner(), text, win32::W(i18n::Translate(u"WARNING")),
-                    MB_ICONWARNING | MB_OK);
+    // Once per change of the file, in one line where the user looks: a box here would stand
+    // over whatever window just opened. The problem quotes the file's text: one plain line.
+    // The diagnostics log is to take every problem too, not only the first.
+    const std::u16string fileName = win32::U16(kRulesFileName);
+    const std::u16string first = core::OneLine(read.problems.front(), kProblemLength);
+    const std::u16string line =
+        read.problems.size() == 1
+            ? core::FillIn(i18n::Translate(u"Rules file %1: %2"), {fileName, first})
+            : core::FillIn(i18n::Translate(u"Rules file %1: %2 (and %3 more)"),
+                           {fileName, first,
+                            core::IntToText(static_cast<std::int64_t>(read.problems.size() - 1))});
+    view_.Report(line, ReportKind::Background);
 }
 
 void RuleCommands::RunPending() {

@@ -79,6 +79,7 @@ inline constexpr TextSetting HotkeyPresets[placement::kPresetCount] = {
 inline constexpr TextSetting HotkeyLoadFromMemory{u"HotkeyLoadFromMemory", u""};
 inline constexpr TextSetting HotkeySaveToMemory{u"HotkeySaveToMemory", u""};
 inline constexpr TextSetting HotkeyBringWindowsBack{u"HotkeyBringWindowsBack", u""};
+inline constexpr TextSetting HotkeyUndoLastMove{u"HotkeyUndoLastMove", u""};
 inline constexpr int kHotkeyLayoutCount = 9;
 inline constexpr TextSetting HotkeyLayouts[kHotkeyLayoutCount] = {
     {u"HotkeyLayout1", u""}, {u"HotkeyLayout2", u""}, {u"HotkeyLayout3", u""},

@@ -220,4 +220,66 @@ bool LessIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return a.size() < b.size();
 }
 
+std::u16string FillIn(std::u16string_view pattern,
+                      std::initializer_list<std::u16string_view> values) {
+    std::u16string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i];
+        if (c != u'%' || i + 1 == pattern.size()) {
+            out += c;
+            continue;
+        }
+        const char16_t next = pattern[i + 1];
+        if (next == u'%') {
+            out += u'%';
+            ++i;
+        } else if (next >= u'1' && next <= u'9' &&
+                   static_cast<std::size_t>(next - u'1') < values.size()) {
+            out += *(values.begin() + (next - u'1'));
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Characters that change how a line reads without being printed: the C0 and C1 controls,
+// line and paragraph separators, and the bidirectional controls.
+bool IsLayoutControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x200e && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x061c;
+}
+
+} // namespace
+
+std::u16string OneLine(std::u16string_view text, std::size_t maxLength) {
+    std::u16string out;
+    out.reserve(std::min(text.size(), maxLength + 1));
+    for (char16_t c : text) {
+        if (IsLayoutControl(c))
+            c = u' ';
+        if (c == u' ' && (out.empty() || out.back() == u' '))
+            continue;
+        out += c;
+        if (out.size() > maxLength)
+            break;
+    }
+    while (!out.empty() && out.back() == u' ')
+        out.pop_back();
+    if (out.size() <= maxLength)
+        return out;
+    constexpr std::u16string_view kEllipsis = u"...";
+    std::size_t keep = maxLength > kEllipsis.size() ? maxLength - kEllipsis.size() : 0;
+    // Never cut a surrogate pair in half.
+    if (keep > 0 && out[keep - 1] >= 0xd800 && out[keep - 1] <= 0xdbff)
+        --keep;
+    out.resize(keep);
+    return out + std::u16string(kEllipsis.substr(0, maxLength - keep));
+}
+
 } // namespace core

@@ -2,7 +2,9 @@
 // the program so that window titles round-trip exactly; conversions happen only at the edges.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,5 +64,15 @@ inline char16_t AsciiUpper(char16_t c) {
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
 // The order that goes with EqualsIgnoringCase: names equal by it are neither less nor greater.
 bool LessIgnoringCase(std::u16string_view a, std::u16string_view b);
+
+// `pattern` with "%1" to "%9" replaced by the values in order, in one pass: a value that holds
+// "%2" stays as it is. "%%" is one '%'; a number with no value, or any other '%', stays.
+std::u16string FillIn(std::u16string_view pattern,
+                      std::initializer_list<std::u16string_view> values);
+
+// Outside text (another program's window title) as one line of plain text: every control
+// character (line ends, tabs, bidirectional controls) becomes a space, runs of spaces fold into
+// one, and text longer than `maxLength` ends in "..." within it.
+std::u16string OneLine(std::u16string_view text, std::size_t maxLength);
 
 } // namespace core

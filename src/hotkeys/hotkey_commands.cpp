@@ -7,6 +7,7 @@
 #include "inventory/window_list_win32.h"
 #include "placement/foreground.h"
 #include "placement/presets.h"
+#include "placement/report_text.h"
 #include "ui/message_box.h"
 #include "win32/text.h"
 
@@ -19,6 +20,7 @@ std::vector<HotkeySlot> HotkeySlots() {
     slots.push_back({HotkeyAction::LoadFromMemory, 0});
     slots.push_back({HotkeyAction::SaveToMemory, 0});
     slots.push_back({HotkeyAction::BringWindowsBack, 0});
+    slots.push_back({HotkeyAction::UndoLastMove, 0});
     for (int i = 1; i <= kLayoutCount; ++i)
         slots.push_back({HotkeyAction::Layout, i});
     return slots;
@@ -41,6 +43,8 @@ std::wstring HotkeyCommands::slotCaption(const HotkeySlot& slot) const {
         return L"Save to Memory";
     case HotkeyAction::BringWindowsBack:
         return L"Bring Windows Back on Screen";
+    case HotkeyAction::UndoLastMove:
+        return L"Undo Last Move";
     case HotkeyAction::Layout:
         break;
     }
@@ -127,6 +131,9 @@ void HotkeyCommands::OnHotkey(int id) {
         if (!actions_.BringWindowsBack())
             ::MessageBeep(MB_OK);
         break;
+    case HotkeyAction::UndoLastMove:
+        actions_.UndoLastMove();
+        break;
     case HotkeyAction::Layout: {
         const std::wstring file = win32::W(settings_.LayoutFile(slot.number));
         if (file.empty())
@@ -153,11 +160,28 @@ void HotkeyCommands::sizeWindowInFront(int preset) {
         front.refused = inventory::Win32WindowSource().RefusesPlacement(front.window);
     }
     inventory::WindowGeometry measured;
+    placement::MoveHistory& history = actions_.LastMove();
+    // Only a key that can size something replaces what "Undo Last Move" would put back.
+    placement::MoveHistory tried;
     const auto outcome = placement::SizeWindowInFront(desktop_, measured, actions_.PresetSettings(),
-                                                      front, presets_.Read(preset));
-    if (outcome != placement::InFrontOutcome::Placed &&
-        outcome != placement::InFrontOutcome::Closing)
+                                                      front, presets_.Read(preset), &tried);
+    if (!tried.empty())
+        history = std::move(tried);
+    switch (outcome) {
+    case placement::InFrontOutcome::Placed:
+        actions_.Report(placement::PresetAppliedText(preset, front.title));
+        break;
+    case placement::InFrontOutcome::Refused:
+        actions_.Report(placement::RefusedText({front.title}));
         ::MessageBeep(MB_OK);
+        break;
+    case placement::InFrontOutcome::NoWindow:
+    case placement::InFrontOutcome::OwnWindow:
+        ::MessageBeep(MB_OK);
+        break;
+    case placement::InFrontOutcome::Closing:
+        break;
+    }
 }
 
 } // namespace hotkeys

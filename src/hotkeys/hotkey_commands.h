@@ -8,6 +8,7 @@
 #include "inventory/desktop.h"
 #include "placement/apply.h"
 #include "placement/presets.h"
+#include "placement/undo.h"
 
 #include <windows.h>
 
@@ -17,11 +18,19 @@
 
 namespace hotkeys {
 
-enum class HotkeyAction { Preset, LoadFromMemory, SaveToMemory, BringWindowsBack, Layout };
+enum class HotkeyAction {
+    Preset,
+    LoadFromMemory,
+    SaveToMemory,
+    BringWindowsBack,
+    UndoLastMove,
+    Layout
+};
 
 inline constexpr int kLayoutCount = 9;
 
-// One action a key can run: presets 1 to 6, the memory slot, the rescue, layouts 1 to 9.
+// One action a key can run: presets 1 to 6, the memory slot, the rescue, the undo, layouts 1
+// to 9.
 struct HotkeySlot {
     HotkeyAction action;
     int number; // the preset or layout, from 1; 0 for the others
@@ -56,6 +65,12 @@ public:
     virtual void LoadLayout(const std::wstring& file) = 0;
     // What a preset key places the window in front with.
     virtual placement::ApplySettings PresetSettings() const = 0;
+    // Where a moving key keeps the windows it moves, for "Undo Last Move".
+    virtual placement::MoveHistory& LastMove() = 0;
+    // "Undo Last Move".
+    virtual void UndoLastMove() = 0;
+    // Says in one line what a key did; the program shows it where the user sees it.
+    virtual void Report(std::u16string_view line) = 0;
 };
 
 class HotkeyCommands {

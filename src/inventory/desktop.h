@@ -85,6 +85,10 @@ public:
     // The size of the window's client area now; empty when it cannot be read.
     virtual std::optional<Size> GetClientSize(WindowHandle) { return std::nullopt; }
     virtual bool IsMaximized(WindowHandle) { return false; }
+    // Asks the window to minimise or maximise itself; never waits on another application's
+    // window.
+    virtual void ShowMinimized(WindowHandle) {}
+    virtual void ShowMaximized(WindowHandle) {}
     // The work area of the monitor the window is on; empty when it cannot be told.
     virtual std::optional<Rect> GetWorkArea(WindowHandle) { return std::nullopt; }
     // Opens a program through the shell; true when the shell started it.

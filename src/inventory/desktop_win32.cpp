@@ -135,6 +135,17 @@ bool Win32Desktop::IsMaximized(WindowHandle window) {
     return window != 0 && ::IsZoomed(ToHwnd(window));
 }
 
+// Asynchronous, as a restore: a busy window changes its state when it answers again.
+void Win32Desktop::ShowMinimized(WindowHandle window) {
+    if (window != 0)
+        ::ShowWindowAsync(ToHwnd(window), SW_MINIMIZE);
+}
+
+void Win32Desktop::ShowMaximized(WindowHandle window) {
+    if (window != 0)
+        ::ShowWindowAsync(ToHwnd(window), SW_MAXIMIZE);
+}
+
 std::optional<Rect> Win32Desktop::GetWorkArea(WindowHandle window) {
     HMONITOR monitor = ::MonitorFromWindow(ToHwnd(window), MONITOR_DEFAULTTONULL);
     MONITORINFO info{};

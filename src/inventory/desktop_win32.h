@@ -43,6 +43,8 @@ public:
     std::optional<FrameMargins> GetFrameMargins(WindowHandle window) override;
     std::optional<Size> GetClientSize(WindowHandle window) override;
     bool IsMaximized(WindowHandle window) override;
+    void ShowMinimized(WindowHandle window) override;
+    void ShowMaximized(WindowHandle window) override;
     std::optional<Rect> GetWorkArea(WindowHandle window) override;
     bool StartProgram(std::u16string_view path) override;
     bool Wait(int milliseconds) override;

@@ -1,6 +1,7 @@
 #include "placement/apply.h"
 
 #include "core/text.h"
+#include "placement/undo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -112,24 +113,34 @@ bool SimdiResizeEt(Desktop& desktop, WindowGeometry& current, const ApplySetting
                                 AddBorders(*height, deltaHeight), options);
 }
 
-void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
-                     const std::vector<RowTarget>& rows, const GeometryText& geometry,
-                     const std::function<void()>& afterEach) {
+ApplySummary ApplyDimensions(Desktop& desktop, WindowGeometry& current,
+                             const ApplySettings& settings, const std::vector<RowTarget>& rows,
+                             const GeometryText& geometry, const std::function<void()>& afterEach,
+                             MoveHistory* history) {
+    ApplySummary summary;
     for (const RowTarget& row : rows) {
         const bool wasMinimized = desktop.IsIconic(row.handle);
+        if (history)
+            history->Note(desktop, inventory::FindTarget(desktop, row.handle, row.title));
         if (!SimdiResizeEt(desktop, current, settings, row.handle, row.title, row.exe, geometry,
                            false) ||
             !desktop.ProcessMessages())
-            return;
+            return summary;
+        // Found now, or started by the placement: either way the window took the geometry.
+        if (inventory::FindTarget(desktop, row.handle, row.title) != 0)
+            ++summary.placed;
+        else
+            ++summary.notFound;
         afterEach();
         if (!wasMinimized) {
             if (!SimdiResizeEt(desktop, current, settings, row.handle, row.title, u"", geometry,
                                false) ||
                 !desktop.ProcessMessages())
-                return;
+                return summary;
             afterEach();
         }
     }
+    return summary;
 }
 
 } // namespace placement

@@ -10,6 +10,8 @@
 
 namespace placement {
 
+class MoveHistory;
+
 using inventory::Desktop;
 using inventory::WindowGeometry;
 using inventory::WindowHandle;
@@ -59,12 +61,21 @@ struct RowTarget {
     std::u16string exe;
 };
 
+// What a pass over the rows did: windows placed, and rows whose window was found nowhere.
+struct ApplySummary {
+    int placed = 0;
+    int notFound = 0;
+    friend bool operator==(const ApplySummary&, const ApplySummary&) = default;
+};
+
 // Applies the same geometry to each row in order. A window that was not minimised is placed a
 // second time, without ever starting its program. After every placement the pending messages
 // run, then `afterEach` (the main window reads the selected row's window back into its
-// fields). Stops when the program is closing.
-void ApplyDimensions(Desktop& desktop, WindowGeometry& current, const ApplySettings& settings,
-                     const std::vector<RowTarget>& rows, const GeometryText& geometry,
-                     const std::function<void()>& afterEach);
+// fields). Each window is noted in `history` (when given) before it first moves. Stops when the
+// program is closing.
+ApplySummary ApplyDimensions(Desktop& desktop, WindowGeometry& current,
+                             const ApplySettings& settings, const std::vector<RowTarget>& rows,
+                             const GeometryText& geometry, const std::function<void()>& afterEach,
+                             MoveHistory* history = nullptr);
 
 } // namespace placement

@@ -21,13 +21,15 @@ std::int64_t KeptWithin(std::int64_t start, std::int64_t offset, std::int64_t le
 
 InFrontOutcome SizeWindowInFront(inventory::Desktop& desktop, inventory::WindowGeometry& current,
                                  const ApplySettings& settings, const WindowInFront& front,
-                                 PresetSize size) {
+                                 PresetSize size, MoveHistory* history) {
     if (front.window == 0 || !front.listed || !desktop.IsWindow(front.window))
         return InFrontOutcome::NoWindow;
     if (front.ours)
         return InFrontOutcome::OwnWindow;
     if (front.refused)
         return InFrontOutcome::Refused;
+    if (history)
+        history->Note(desktop, front.window);
     if (desktop.IsIconic(front.window) || desktop.IsMaximized(front.window)) {
         desktop.Restore(front.window);
         if (!desktop.Wait(kSettleMs))

@@ -5,6 +5,7 @@
 #include "inventory/geometry.h"
 #include "placement/apply.h"
 #include "placement/presets.h"
+#include "placement/undo.h"
 
 #include <string>
 
@@ -33,9 +34,9 @@ enum class InFrontOutcome {
 // minimised window is restored first, since a size means nothing to either. Where the new size
 // would reach beyond its monitor's work area on the right or at the bottom, the window moves
 // left or up as far as it needs, never past the work area's left or top edge, so that its
-// caption stays reachable.
+// caption stays reachable. The window is noted in `history` (when given) before it moves.
 InFrontOutcome SizeWindowInFront(inventory::Desktop& desktop, inventory::WindowGeometry& current,
                                  const ApplySettings& settings, const WindowInFront& front,
-                                 PresetSize size);
+                                 PresetSize size, MoveHistory* history = nullptr);
 
 } // namespace placement

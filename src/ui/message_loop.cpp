@@ -59,8 +59,28 @@ bool TranslateDialogKeys(MSG& msg) {
     return ::IsDialogMessageW(root, &msg) != FALSE;
 }
 
+// The editing keys an edit field answers itself (undo, cut, copy, paste, select all): while it
+// has the focus they edit its text, whatever a shortcut of the window says.
+bool IsEditingKeyInEdit(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || (::GetKeyState(VK_CONTROL) & 0x8000) == 0 ||
+        (::GetKeyState(VK_MENU) & 0x8000) != 0)
+        return false;
+    switch (msg.wParam) {
+    case 'Z':
+    case 'X':
+    case 'C':
+    case 'V':
+    case 'A':
+        break;
+    default:
+        return false;
+    }
+    wchar_t className[16] = {};
+    return ::GetClassNameW(msg.hwnd, className, 16) != 0 && ::lstrcmpiW(className, WC_EDITW) == 0;
+}
+
 void Dispatch(MSG& msg) {
-    if (g_accelerators != nullptr && g_accelWindow != nullptr &&
+    if (g_accelerators != nullptr && g_accelWindow != nullptr && !IsEditingKeyInEdit(msg) &&
         (msg.hwnd == g_accelWindow || ::IsChild(g_accelWindow, msg.hwnd)) &&
         ::TranslateAcceleratorW(g_accelWindow, g_accelerators, &msg))
         return;

@@ -43,6 +43,20 @@ void TrayIcon::hide() {
     visible_ = false;
 }
 
+bool TrayIcon::notify(const std::wstring& title, const std::wstring& text) {
+    if (!visible_)
+        return false;
+    NOTIFYICONDATAW nid = data();
+    nid.uFlags = NIF_INFO;
+    lstrcpynW(nid.szInfoTitle, title.c_str(), static_cast<int>(std::size(nid.szInfoTitle)));
+    lstrcpynW(nid.szInfo, text.c_str(), static_cast<int>(std::size(nid.szInfo)));
+    nid.dwInfoFlags = NIIF_INFO | NIIF_NOSOUND | NIIF_RESPECT_QUIET_TIME;
+    if (!::Shell_NotifyIconW(NIM_MODIFY, &nid))
+        return false;
+    lastNotice_ = text;
+    return true;
+}
+
 void TrayIcon::onTaskbarCreated() {
     if (!visible_)
         return;

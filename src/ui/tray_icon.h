@@ -19,6 +19,12 @@ public:
     void show();
     void hide();
     bool visible() const { return visible_; }
+    // A short notification from the icon, which must be shown: quiet (no sound, held back while
+    // the user does not want to be disturbed), and it takes neither the keyboard nor the
+    // foreground. False when the notification area refused it.
+    bool notify(const std::wstring& title, const std::wstring& text);
+    // The last notification the notification area took.
+    const std::wstring& lastNotice() const { return lastNotice_; }
     // Called when the taskbar was created anew (explorer restarted): the icon must be added again.
     void onTaskbarCreated();
 
@@ -30,6 +36,7 @@ private:
     HICON icon_ = nullptr;
     std::wstring hint_;
     bool visible_ = false;
+    std::wstring lastNotice_;
 };
 
 } // namespace ui

@@ -132,6 +132,15 @@ public:
     bool IsMaximized(WindowHandle window) override {
         return Exists(window) && windows_.at(window).maximized;
     }
+    void ShowMinimized(WindowHandle window) override {
+        if (Exists(window) && !windows_.at(window).hung)
+            Minimize(window);
+    }
+    // Onto the work area, else where it is (a maximised window fills its monitor).
+    void ShowMaximized(WindowHandle window) override {
+        if (Exists(window) && !windows_.at(window).hung)
+            Maximize(window, workArea.value_or(windows_.at(window).rect));
+    }
     std::optional<Rect> GetWorkArea(WindowHandle window) override {
         return Exists(window) ? workArea : std::nullopt;
     }

@@ -36,6 +36,10 @@ public:
     HWND Button1() const { return f_.button1_; }
     HWND Button2() const { return f_.button2_; }
     const ui::TrayIcon& TrayIcon1() const { return f_.trayIcon1_; }
+    HWND StatusBar1() const { return f_.statusBar1_; }
+    HWND CheckBoxClientArea() const { return f_.checkBoxClientArea_; }
+    // The status bar's line.
+    std::wstring StatusText() const { return win32::WindowText(f_.statusBar1_); }
     // The update notice, once the check has raised one.
     const services::TNewVer* UpdateNotice() const { return f_.updateNotice_.get(); }
 

@@ -1,10 +1,12 @@
 #include "app/settings_model.h"
 #include "core/dialog_buttons.h"
+#include "core/text.h"
 #include "fake/fake_desktop.h"
 #include "placement/apply.h"
 #include "placement/foreground.h"
 #include "placement/lock.h"
 #include "placement/presets.h"
+#include "placement/report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +514,44 @@ TEST(SizeWindowInFront, AClientAreaSizeCountsItsFrameAgainstTheWorkArea) {
         InFrontOutcome::Placed);
     EXPECT_EQ(desktop.GetClientSize(w), (inventory::Size{1280, 720}));
     EXPECT_EQ(desktop.Get(w).rect, (Rect{1920 - 1296, 100, 1920, 100 + 759}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportText, SaysWhatAnApplyDidInOneLine) {
+    struct Case {
+        placement::ApplySummary summary;
+        std::vector<std::u16string> refused;
+        std::u16string_view expected;
+    };
+    const Case cases[] = {
+        {{3, 0}, {}, u"Applied to 3 windows"},
+        {{1, 0}, {}, u"Applied to 1 window"},
+        {{0, 0}, {}, u"Applied to 0 windows"},
+        {{0, 0}, {u"Notepad"}, u"Notepad refused: it runs with higher rights"},
+        {{2, 0},
+         {u"A", u"B"},
+         u"Applied to 2 windows; 2 windows refused: they run with higher rights"},
+        {{1, 1}, {}, u"Applied to 1 window; 1 window not found"},
+        {{0, 4}, {}, u"Applied to 0 windows; 4 windows not found"},
+        {{0, 0}, {u"Evil\r\nTitle\u202e"}, u"Evil Title refused: it runs with higher rights"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placement::AppliedText(c.summary, c.refused), c.expected)
+            << core::EncodeUtf8(c.expected);
+}
+
+TEST(ReportText, NamesThePresetAndTheWindowAndCapsALongTitle) {
+    EXPECT_EQ(placement::PresetAppliedText(2, u"Untitled - Notepad"),
+              u"Preset 2 applied to Untitled - Notepad");
+    const std::u16string longTitle(500, u'x');
+    const std::u16string shown = placement::PresetAppliedText(6, longTitle);
+    EXPECT_EQ(shown, u"Preset 6 applied to " + std::u16string(57, u'x') + u"...");
+    EXPECT_EQ(placement::UndoneText(0, false), u"Nothing to undo");
+    EXPECT_EQ(placement::UndoneText(1, true), u"Undid the last move: 1 window put back");
+    EXPECT_EQ(placement::UndoneText(0, true), u"Undid the last move: 0 windows put back");
 }
 
 } // namespace

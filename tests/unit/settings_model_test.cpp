@@ -30,9 +30,9 @@ TEST(SettingsModel, AFileWithoutSettingsGivesTheBuiltInDefaults) {
     EXPECT_EQ(ReadSetting(empty, setting::LanguageFile), u"");
     EXPECT_FALSE(ReadSetting(empty, setting::ClientArea));
     // No hotkey is assigned until the user assigns one.
-    std::vector<const app::TextSetting*> keys = {&setting::HotkeyLoadFromMemory,
-                                                 &setting::HotkeySaveToMemory,
-                                                 &setting::HotkeyBringWindowsBack};
+    std::vector<const app::TextSetting*> keys = {
+        &setting::HotkeyLoadFromMemory, &setting::HotkeySaveToMemory,
+        &setting::HotkeyBringWindowsBack, &setting::HotkeyUndoLastMove};
     for (const app::TextSetting& key : setting::HotkeyPresets)
         keys.push_back(&key);
     for (const app::TextSetting& key : setting::HotkeyLayouts)

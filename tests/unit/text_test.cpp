@@ -94,3 +94,58 @@ TEST(StepInteger, AddsTheStepToTheFieldsIntegerWithin32Bits) {
         EXPECT_EQ(core::StepInteger(c.text, c.delta), c.expected)
             << std::string(c.text.begin(), c.text.end()) << " " << c.delta;
 }
+
+namespace {
+
+TEST(FillIn, PutsTheValuesInPlaceInOnePass) {
+    struct Case {
+        std::u16string_view pattern;
+        std::vector<std::u16string_view> values;
+        std::u16string_view expected;
+    };
+    const Case cases[] = {
+        {u"Applied to %1 windows", {u"3"}, u"Applied to 3 windows"},
+        {u"%2 of %1", {u"6", u"5"}, u"5 of 6"},
+        {u"%1 and %1", {u"x"}, u"x and x"},
+        {u"a value that holds %2 stays: %1", {u"%2", u"no"}, u"a value that holds no stays: %2"},
+        {u"100%% and %3 and % and %", {u"a"}, u"100% and %3 and % and %"},
+        {u"", {u"a"}, u""},
+    };
+    for (const Case& c : cases) {
+        std::u16string got;
+        switch (c.values.size()) {
+        case 1:
+            got = core::FillIn(c.pattern, {c.values[0]});
+            break;
+        case 2:
+            got = core::FillIn(c.pattern, {c.values[0], c.values[1]});
+            break;
+        }
+        EXPECT_EQ(got, c.expected) << core::EncodeUtf8(c.pattern);
+    }
+}
+
+TEST(OneLine, ShowsOutsideTextAsOneCappedLineOfPlainText) {
+    struct Case {
+        std::u16string_view text;
+        std::size_t maxLength;
+        std::u16string_view expected;
+    };
+    const Case cases[] = {
+        {u"Untitled - Notepad", 40, u"Untitled - Notepad"},
+        {u"two\r\nlines\tand a tab", 40, u"two lines and a tab"},
+        {u"  spaced   out  ", 40, u"spaced out"},
+        {u"\u202eevil\u202c.exe", 40, u"evil .exe"},
+        {u"\x1b[31mred", 40, u"[31mred"},
+        {u"abcdefghij", 10, u"abcdefghij"},
+        {u"abcdefghijk", 10, u"abcdefg..."},
+        {u"abcdef\U0001F600xyz", 9, u"abcdef..."},
+        {u"abcde\U0001F600xyz", 9, u"abcde..."},
+        {u"abc", 2, u".."},
+        {u"\r\n\t", 10, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::OneLine(c.text, c.maxLength), c.expected) << core::EncodeUtf8(c.text);
+}
+
+} // namespace

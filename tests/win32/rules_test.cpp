@@ -120,3 +120,29 @@ TEST(Rules, EditRulesCreatesTheFileWithItsCommentLineAndOpensIt) {
 }
 
 } // namespace
+
+namespace {
+
+// An unusable line is said once, in the status bar, when the file is read: never as a box over
+// the window that just opened, and not again at the next opening while the file is unchanged.
+TEST(Rules, AnUnusableLineIsSaidOnceInTheStatusBarWithItsLineNumberAndNeverInABox) {
+    auto form =
+        CreateTestForm(true, "", {}, testing_support::kTestRunKey, [](const std::wstring& folder) {
+            testing_support::WriteFileBytes(folder + L"rules.csv",
+                                            "PW bad rule fixture ?,,111,122,333,244\r\n"
+                                            "PW other,,12x,,,\r\n");
+        });
+    FixtureProcess first(FixtureAt(L"PW bad rule fixture 1", 10, 10, 300, 200));
+    ASSERT_TRUE(PlacedAfter(first, 111, 122, 333, 244)) << "the good rule stopped working";
+    const std::wstring said = L"Rules file rules.csv: line 2: left is not a whole number: 12x";
+    EXPECT_TRUE(WaitUntil([&] { return form->StatusText() == said; }))
+        << win32::NarrowForLog(form->StatusText());
+    EXPECT_TRUE(::IsWindowEnabled(form->hwnd())) << "a modal box stands over the main window";
+
+    ::SetWindowTextW(form->StatusBar1(), L"");
+    FixtureProcess second(FixtureAt(L"PW bad rule fixture 2", 10, 10, 300, 200));
+    ASSERT_TRUE(PlacedAfter(second, 111, 122, 333, 244));
+    EXPECT_EQ(form->StatusText(), L"") << "the same problem was said again";
+}
+
+} // namespace
