@@ -5,6 +5,7 @@
 #include "ui/message_loop.h"
 #include "ui/window.h"
 #include "win32/module.h"
+#include "win32/worker.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -29,12 +30,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     ui::InitializeUiThread(app::kApplicationTitle);
 
-    app::TAppForm form(std::move(options));
-    try {
-        form.Create();
-    } catch (...) {
-        ui::ShowException(nullptr);
-        return 1;
-    }
-    return ui::RunMessageLoop();
+    const int exitCode = [&options] {
+        app::TAppForm form(std::move(options));
+        try {
+            form.Create();
+        } catch (...) {
+            ui::ShowException(nullptr);
+            return 1;
+        }
+        return ui::RunMessageLoop();
+    }();
+    // The window and what it owned are gone; what they left running ends here, or goes with
+    // the process once its deadline has passed.
+    win32::EndKeptWorkers();
+    return exitCode;
 }

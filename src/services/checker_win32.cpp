@@ -1,9 +1,9 @@
 #include "services/checker_win32.h"
 
-#include "i18n/translate.h"
 #include "services/http_win32.h"
 #include "services/os_description_win32.h"
 #include "services/registry_win32.h"
+#include "win32/error.h"
 #include "win32/text.h"
 
 #include <exception>
@@ -13,7 +13,8 @@ namespace {
 
 class SystemCheckerSystem : public CheckerSystem {
 public:
-    explicit SystemCheckerSystem(std::u16string locale) : locale_(std::move(locale)) {}
+    SystemCheckerSystem(std::u16string locale, std::u16string importantCaption)
+        : locale_(std::move(locale)), importantCaption_(std::move(importantCaption)) {}
     std::u16string ReadMachineGuid() override { return services::ReadMachineGuid(); }
     std::u16string OsDescription() override { return services::OsDescription(); }
     std::u16string SystemLocaleName() override { return locale_; }
@@ -28,39 +29,34 @@ public:
         // asks for neither the foreground nor the top of the stack: while the user types into
         // another program, the system's foreground rules keep the keyboard there.
         const std::wstring text = win32::W(message);
-        const std::wstring caption = win32::W(i18n::Translate(u"IMPORTANT"));
+        const std::wstring caption = win32::W(importantCaption_);
         ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
     }
 
 private:
     std::u16string locale_;
+    std::u16string importantCaption_;
 };
 
-struct CheckerContext {
-    std::shared_ptr<CheckerShared> shared; // outlives the window that started the check
-    CheckerIdentity identity;
-    CheckerPorts ports;
-    HWND notifyWindow;
-    UINT doneMessage;
-};
-
-void Publish(CheckerContext& context, CheckerResult result) {
-    context.shared->result = std::move(result);
-    context.shared->UpdateSettingsKey = std::move(context.ports.settings);
-    context.shared->CheckerDone.store(true, std::memory_order_release);
-    if (context.notifyWindow != nullptr)
-        ::PostMessageW(context.notifyWindow, context.doneMessage, 0, 0);
+void Publish(CheckerShared& shared, CheckerResult result, CheckerPorts& ports, HWND notifyWindow,
+             UINT doneMessage) {
+    shared.result = std::move(result);
+    shared.UpdateSettingsKey = std::move(ports.settings);
+    shared.CheckerDone.store(true, std::memory_order_release);
+    if (notifyWindow != nullptr)
+        ::PostMessageW(notifyWindow, doneMessage, 0, 0);
 }
 
 } // namespace
 
-CheckerPorts SystemCheckerPorts(std::u16string systemLocaleName,
+CheckerPorts SystemCheckerPorts(std::u16string systemLocaleName, std::u16string importantCaption,
                                 std::shared_ptr<ServiceClient> client,
                                 const std::wstring& updateKeyPath) {
     CheckerPorts ports;
     ports.client = client ? std::move(client) : std::make_shared<WinHttpServiceClient>();
     ports.settings = std::make_unique<RegistryUpdateSettings>(HKEY_CURRENT_USER, updateKeyPath);
-    ports.system = std::make_unique<SystemCheckerSystem>(std::move(systemLocaleName));
+    ports.system = std::make_unique<SystemCheckerSystem>(std::move(systemLocaleName),
+                                                         std::move(importantCaption));
     return ports;
 }
 
@@ -72,40 +68,34 @@ CheckerIdentity ProgramCheckerIdentity(std::u16string appTitle, std::u16string v
 void TChecker::Start(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
                      CheckerPorts ports, HWND notifyWindow, UINT doneMessage) {
     shared->CheckerDone.store(false, std::memory_order_relaxed);
-    auto context = std::make_unique<CheckerContext>(
-        CheckerContext{shared, std::move(identity), std::move(ports), notifyWindow, doneMessage});
-    const HANDLE thread = ::CreateThread(nullptr, 0, &TChecker::Execute, context.get(), 0, nullptr);
-    if (thread == nullptr) {
-        Publish(*context, FailedCheck(*context->ports.settings));
-        return;
+    // The body owns the ports; shared_ptr because std::function must be copyable.
+    auto owned = std::make_shared<CheckerPorts>(std::move(ports));
+    try {
+        worker_ = win32::Worker([shared, identity = std::move(identity), owned, notifyWindow,
+                                 doneMessage](std::stop_token stop) {
+            CheckerPorts& held = *owned;
+            CheckerResult result;
+            try {
+                result = RunUpdateCheck(identity, *held.client, *held.settings, *held.system);
+            } catch (...) {
+                result = FailedCheck(*held.settings);
+            }
+            // A check stopped on the program's way out tells nobody: the window is going.
+            if (!stop.stop_requested())
+                Publish(*shared, std::move(result), held, notifyWindow, doneMessage);
+        });
+    } catch (const win32::Win32Error&) {
+        Publish(*shared, FailedCheck(*owned->settings), *owned, notifyWindow, doneMessage);
     }
-    context.release(); // the thread owns it now
-    ::CloseHandle(thread);
 }
 
-DWORD WINAPI TChecker::Execute(void* raw) noexcept {
-    std::unique_ptr<CheckerContext> context(static_cast<CheckerContext*>(raw));
-    CheckerResult result;
-    try {
-        result = RunUpdateCheck(context->identity, *context->ports.client, *context->ports.settings,
-                                *context->ports.system);
-    } catch (...) {
-        result = FailedCheck(*context->ports.settings);
-    }
-    try {
-        Publish(*context, std::move(result));
-    } catch (...) {
-        context->shared->CheckerDone.store(true, std::memory_order_release);
-    }
-    return 0;
-}
-
-bool TimerCheckerTimer(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
-                       CheckerPorts ports, HWND mainWindow, UINT doneMessage) {
+bool TimerCheckerTimer(TChecker& checker, const std::shared_ptr<CheckerShared>& shared,
+                       CheckerIdentity identity, CheckerPorts ports, HWND mainWindow,
+                       UINT doneMessage) {
     if (shared->CheckerStarted)
         return false;
     shared->CheckerStarted = true;
-    TChecker::Start(shared, std::move(identity), std::move(ports), mainWindow, doneMessage);
+    checker.Start(shared, std::move(identity), std::move(ports), mainWindow, doneMessage);
     return true;
 }
 

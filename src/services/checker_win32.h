@@ -6,6 +6,7 @@
 #pragma once
 
 #include "services/update_check.h"
+#include "win32/worker.h"
 
 #include <windows.h>
 
@@ -35,31 +36,35 @@ struct CheckerPorts {
 };
 
 // `client` (WinHTTP when null), the registry key `updateKeyPath` under HKEY_CURRENT_USER and
-// this system. The locale name is read on the main thread before the checker starts.
-CheckerPorts SystemCheckerPorts(std::u16string systemLocaleName,
+// this system. The locale name and the caption of the "important" message are read on the main
+// thread before the checker starts: the language belongs to the main thread.
+CheckerPorts SystemCheckerPorts(std::u16string systemLocaleName, std::u16string importantCaption,
                                 std::shared_ptr<ServiceClient> client,
                                 const std::wstring& updateKeyPath);
 
 // The build's identity of the request: AppTitle, VersionText, ServiceHost and the retry option.
 CheckerIdentity ProgramCheckerIdentity(std::u16string appTitle, std::u16string versionText);
 
+// The checker's worker. Its owner's end stops a check still running: the exchange is closed,
+// nothing is published, and the thread is gone within the worker's stop deadline.
 class TChecker {
 public:
-    // Starts the thread; it frees itself when its body returns and keeps `shared` alive until
-    // then, so the window that started it may go first. When no thread can be made, the check
-    // counts as failed and is reported done at once.
-    static void Start(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
-                      CheckerPorts ports, HWND notifyWindow,
-                      UINT doneMessage = kCheckerDoneMessage);
+    // Starts the check on the worker, which keeps `shared` alive while it runs. When no thread
+    // can be made, the check counts as failed and is reported done at once.
+    void Start(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
+               CheckerPorts ports, HWND notifyWindow, UINT doneMessage = kCheckerDoneMessage);
+    // Stops a check still running (see win32::Worker::Stop); true when no thread of it runs.
+    bool Stop() noexcept { return worker_.Stop(); }
 
 private:
-    static DWORD WINAPI Execute(void* context) noexcept;
+    win32::Worker worker_;
 };
 
 // TimerChecker's tick: the first one starts the checker and returns true, and the caller stops
 // the timer for good; later ticks (there should be none) change nothing.
-bool TimerCheckerTimer(const std::shared_ptr<CheckerShared>& shared, CheckerIdentity identity,
-                       CheckerPorts ports, HWND mainWindow, UINT doneMessage = kCheckerDoneMessage);
+bool TimerCheckerTimer(TChecker& checker, const std::shared_ptr<CheckerShared>& shared,
+                       CheckerIdentity identity, CheckerPorts ports, HWND mainWindow,
+                       UINT doneMessage = kCheckerDoneMessage);
 
 struct CheckerFinish {
     bool done = false;       // the check is over: enable "Update Notifications"

@@ -1,15 +1,17 @@
 #include "services/commands_win32.h"
 
+#include "i18n/translate.h"
 #include "services/feedback_form_win32.h"
 
 namespace services {
 
 void MainWindowServices::TimerCheckerTick(HWND mainWindow, const ProgramIdentity& identity,
                                           std::u16string systemLocaleName) {
-    TimerCheckerTimer(
-        checker_, ProgramCheckerIdentity(identity.appTitle, identity.versionText),
-        SystemCheckerPorts(std::move(systemLocaleName), ports_.client, ports_.updateKeyPath),
-        mainWindow);
+    TimerCheckerTimer(checkerThread_, checker_,
+                      ProgramCheckerIdentity(identity.appTitle, identity.versionText),
+                      SystemCheckerPorts(std::move(systemLocaleName), i18n::Translate(u"IMPORTANT"),
+                                         ports_.client, ports_.updateKeyPath),
+                      mainWindow);
 }
 
 MainWindowServices::UpdateCheckDone

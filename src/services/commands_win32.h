@@ -28,7 +28,7 @@ struct ServicePorts {
 };
 
 // The main window's side of the update check: the state it shares with the checker thread,
-// which keeps it alive while it runs.
+// which keeps it alive while it runs, and the checker's worker, stopped when this goes.
 class MainWindowServices {
 public:
     explicit MainWindowServices(ServicePorts ports) : ports_(std::move(ports)) {}
@@ -55,6 +55,7 @@ public:
 private:
     ServicePorts ports_;
     std::shared_ptr<CheckerShared> checker_ = std::make_shared<CheckerShared>();
+    TChecker checkerThread_; // after checker_: stopped before the state it shares goes
 };
 
 } // namespace services

@@ -1,17 +1,24 @@
 #include "services/http_win32.h"
 
+#include "core/clock.h"
 #include "core/text.h"
 #include "services/http_body.h"
 #include "win32/handle.h"
 #include "win32/error.h"
 #include "win32/text.h"
+#include "win32/worker.h"
 
 #include <windows.h>
 #include <winhttp.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
 
 namespace services {
 namespace {
@@ -148,15 +155,39 @@ void ApplyProxyScript(const UserProxy& proxy, HINTERNET request, const std::wstr
     ::WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof(info));
 }
 
-// One exchange, on the thread that ServicePost waits for. Each phase gives up after the
-// time-out or what is left of the budget, whichever is less, and reading stops at the deadline.
+// The request's handle, closed by whichever comes first: the exchange when it is done, or a
+// stop from another thread, which makes a WinHTTP call blocked on it return at once.
+class ClosableRequest {
+public:
+    explicit ClosableRequest(UniqueInternet request) : request_(std::move(request)) {}
+    // The handle for the next call; ServiceError once the request has been stopped, so that a
+    // closed handle is never used again.
+    HINTERNET get() {
+        const std::lock_guard lock(mutex_);
+        if (!request_)
+            throw ServiceError(u"The request was stopped");
+        return request_.get();
+    }
+    void close() {
+        const std::lock_guard lock(mutex_);
+        request_.reset();
+    }
+
+private:
+    std::mutex mutex_;
+    UniqueInternet request_;
+};
+
+// One exchange, on the worker that ServicePost waits for. Each phase gives up after the
+// time-out or what is left of the budget, whichever is less, and reading stops at the deadline
+// or when the worker is stopped.
 std::u16string Exchange(const std::u16string& url, const std::vector<std::u16string>& fields,
-                        int timeoutMs, ULONGLONG deadline) {
+                        int timeoutMs, std::int64_t deadline, std::stop_token stop) {
     const auto leftMs = [deadline]() -> int {
-        const ULONGLONG now = ::GetTickCount64();
+        const std::int64_t now = core::SteadyMilliseconds();
         if (now >= deadline)
             throw ServiceError(u"The answer took too long");
-        return static_cast<int>(deadline - now);
+        return static_cast<int>(std::min<std::int64_t>(deadline - now, INT_MAX));
     };
     std::u16string lowered;
     for (char16_t c : url)
@@ -184,11 +215,13 @@ std::u16string Exchange(const std::u16string& url, const std::vector<std::u16str
     UniqueInternet connection(::WinHttpConnect(proxy.session.get(), host.c_str(), parts.nPort, 0));
     if (!connection)
         ThrowHttpError(u"Connect");
-    UniqueInternet request(::WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr,
-                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                secure ? WINHTTP_FLAG_SECURE : 0));
-    if (!request)
+    UniqueInternet opened(::WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr,
+                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                               secure ? WINHTTP_FLAG_SECURE : 0));
+    if (!opened)
         ThrowHttpError(u"Request");
+    ClosableRequest request(std::move(opened));
+    const std::stop_callback onStop(stop, [&request] { request.close(); });
     ApplyProxyScript(proxy, request.get(), address);
 
     // Wine's WinHTTP does not decompress, so gzip is asked for and decoded here.
@@ -246,31 +279,25 @@ std::u16string Exchange(const std::u16string& url, const std::vector<std::u16str
     return DecodeText(raw, AnswerCodePage(win32::U16(contentType)));
 }
 
-// What the exchange's thread and the caller share; the last of the two frees it.
+// What the exchange's worker and the caller share; the last of the two frees it.
 struct PendingExchange {
     std::u16string url;
     std::vector<std::u16string> fields;
     int timeoutMs = 0;
-    ULONGLONG deadline = 0;
-    win32::UniqueHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::int64_t deadline = 0;
     std::u16string answer;
     std::u16string error;
 };
 
-DWORD WINAPI RunExchange(void* raw) noexcept {
-    const std::unique_ptr<std::shared_ptr<PendingExchange>> owner(
-        static_cast<std::shared_ptr<PendingExchange>*>(raw));
-    PendingExchange& exchange = **owner;
+void RunExchange(PendingExchange& exchange, std::stop_token stop) {
     try {
         exchange.answer =
-            Exchange(exchange.url, exchange.fields, exchange.timeoutMs, exchange.deadline);
+            Exchange(exchange.url, exchange.fields, exchange.timeoutMs, exchange.deadline, stop);
     } catch (const ServiceError& e) {
         exchange.error = e.message().empty() ? u"The request failed" : e.message();
     } catch (...) {
         exchange.error = u"The request failed";
     }
-    ::SetEvent(exchange.done.get());
-    return 0;
 }
 
 } // namespace
@@ -279,24 +306,37 @@ std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16st
                            int timeoutMs, int budgetMs) {
     // WinHTTP's time-outs bound each phase, not the whole: resolving, connecting, sending, the
     // answer's head and every read each wait anew, and a server that trickles its answer keeps
-    // a request alive for ever. The exchange runs on its own thread, and this waits for it only
-    // as long as the budget allows.
+    // a request alive for ever. The exchange runs on a worker of its own, and this waits for it
+    // only as long as the budget allows, and only until the worker this runs on is stopped.
+    const std::stop_token callerStop = win32::CurrentWorkerStop();
+    if (callerStop.stop_requested())
+        throw ServiceError(u"The request was stopped");
     auto exchange = std::make_shared<PendingExchange>();
-    if (!exchange->done)
-        ThrowHttpError(u"Event");
     exchange->url = std::u16string(url);
     exchange->fields = fields;
     exchange->timeoutMs = timeoutMs;
-    exchange->deadline = ::GetTickCount64() + static_cast<ULONGLONG>(std::max(budgetMs, 0));
-    auto threadOwner = std::make_unique<std::shared_ptr<PendingExchange>>(exchange);
-    const HANDLE thread = ::CreateThread(nullptr, 0, &RunExchange, threadOwner.get(), 0, nullptr);
-    if (thread == nullptr)
-        ThrowHttpError(u"Thread");
-    threadOwner.release(); // the thread frees it
-    ::CloseHandle(thread);
-    if (::WaitForSingleObject(exchange->done.get(), static_cast<DWORD>(std::max(budgetMs, 0))) !=
-        WAIT_OBJECT_0)
-        throw ServiceError(u"The answer took too long");
+    exchange->deadline = core::SteadyMilliseconds() + std::max(budgetMs, 0);
+    const win32::UniqueHandle stopped(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!stopped)
+        ThrowHttpError(u"Event");
+    std::optional<win32::Worker> worker;
+    try {
+        worker.emplace([exchange](std::stop_token stop) { RunExchange(*exchange, stop); });
+    } catch (const win32::Win32Error& e) {
+        throw ServiceError(u"Thread: " + win32::U16(e.message()));
+    }
+    const std::stop_callback onStop(callerStop, [&stopped] { ::SetEvent(stopped.get()); });
+    const HANDLE waits[] = {worker->handle(), stopped.get()};
+    const DWORD wait =
+        ::WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(std::max(budgetMs, 0)));
+    if (wait != WAIT_OBJECT_0) {
+        // The exchange is asked to stop (its request is closed) and not waited for here: the
+        // program ends it on its way out if it has not ended by then.
+        worker->requestStop();
+        win32::KeepUntilExit(std::move(*worker));
+        throw ServiceError(wait == WAIT_OBJECT_0 + 1 ? u"The request was stopped"
+                                                     : u"The answer took too long");
+    }
     if (!exchange->error.empty())
         throw ServiceError(exchange->error);
     return std::move(exchange->answer);

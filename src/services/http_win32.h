@@ -13,8 +13,9 @@ namespace services {
 // certificate validated by the system, and any status gives its body. Any other scheme: connect
 // and read time-outs, and only a success status gives the body. Every call builds its own
 // session and frees it, also on failure. Raises ServiceError with WinHTTP's message.
-// The call returns within budgetMs whatever the server does: the exchange runs on a thread of
-// its own, which the call leaves behind when the budget runs out (it ends by itself soon after).
+// The call returns within budgetMs whatever the server does, and at once when the worker it runs
+// on is stopped: the exchange runs on a worker of its own, which is then asked to stop and kept
+// for the program to end on its way out (win32::KeepUntilExit).
 std::u16string ServicePost(std::u16string_view url, const std::vector<std::u16string>& fields,
                            int timeoutMs, int budgetMs);
 // One attempt on its own, with the whole exchange's budget.

@@ -1,19 +1,20 @@
 #include "tools/capture_win32.h"
 
+#include "core/clock.h"
 #include "ui/message_loop.h"
 #include "win32/error.h"
 #include "win32/file.h"
 #include "win32/handle.h"
 #include "win32/module.h"
+#include "win32/worker.h"
 
 #include <dwmapi.h>
 
 #include <commdlg.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace tools {
@@ -28,45 +29,41 @@ constexpr DWORD kHungCheckMs = 100;
 
 template <typename Result, typename Work>
 std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs, HWND waitedOn = nullptr) {
-    struct State {
-        win32::UniqueHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-        std::optional<Result> result;
-        std::atomic<bool> finished{false};
-    };
-    auto state = std::make_shared<State>();
-    if (!state->done)
-        return std::nullopt;
+    // Written by the worker before it ends and read here only after its handle is signalled.
+    auto result = std::make_shared<std::optional<Result>>();
+    std::optional<win32::Worker> worker;
     try {
-        std::thread([state, work]() mutable {
+        worker.emplace([result, work](std::stop_token) mutable {
             try {
-                state->result = work();
+                *result = work();
             } catch (...) {
-                state->result.reset();
+                result->reset();
             }
-            state->finished.store(true, std::memory_order_release);
-            ::SetEvent(state->done.get());
-        }).detach();
-    } catch (const std::system_error&) {
+        });
+    } catch (const win32::Win32Error&) {
         return std::nullopt;
     }
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    const std::int64_t deadline = core::SteadyMilliseconds() + timeoutMs;
     for (;;) {
-        const ULONGLONG now = ::GetTickCount64();
-        const DWORD remaining = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-        HANDLE done = state->done.get();
+        const DWORD remaining =
+            static_cast<DWORD>(std::max<std::int64_t>(deadline - core::SteadyMilliseconds(), 0));
+        HANDLE done = worker->handle();
         const DWORD wait = ::MsgWaitForMultipleObjects(
             1, &done, FALSE, waitedOn != nullptr ? std::min(remaining, kHungCheckMs) : remaining,
             QS_ALLINPUT);
         if (wait == WAIT_OBJECT_0)
-            return state->finished.load(std::memory_order_acquire) ? std::move(state->result)
-                                                                   : std::nullopt;
+            return std::move(*result);
         // A window that the system calls hung is not waited for any longer.
         if (wait == WAIT_TIMEOUT && waitedOn != nullptr && remaining > 0 &&
             IsWindowResponding(waitedOn) && ::IsWindow(waitedOn))
             continue;
         // Timed out or failed; and a program that is closing stops waiting for the window.
-        if (wait != WAIT_OBJECT_0 + 1 || !ui::ProcessMessages())
+        if (wait != WAIT_OBJECT_0 + 1 || !ui::ProcessMessages()) {
+            // The step cannot be called back from a window that does not answer: it finishes
+            // once the window answers again, or the program lets it go on its way out.
+            win32::KeepUntilExit(std::move(*worker));
             return std::nullopt;
+        }
     }
 }
 
@@ -170,11 +167,11 @@ Win32CaptureTarget::~Win32CaptureTarget() {
     if (deferred_.empty())
         return;
     try {
-        std::thread([steps = std::move(deferred_)] {
+        win32::KeepUntilExit(win32::Worker([steps = std::move(deferred_)](std::stop_token) {
             for (const auto& step : steps)
                 step();
-        }).detach();
-    } catch (const std::system_error&) {
+        }));
+    } catch (const win32::Win32Error&) {
         // No thread to wait on the window: better to leave it as it is than to freeze.
     }
 }

@@ -22,8 +22,9 @@ inline constexpr DWORD kCaptureAnswerTimeoutMs = 3000;
 class Win32CaptureTarget final : public CaptureTarget {
 public:
     explicit Win32CaptureTarget(HWND window) : window_(window) {}
-    // Undo steps that had to wait for a window that stopped answering are handed to a thread of
-    // their own here, which runs them in order once it answers again.
+    // Undo steps that had to wait for a window that stopped answering are handed to a worker of
+    // their own here, which runs them in order once it answers again; the program keeps it
+    // until then, or lets it go on its way out.
     ~Win32CaptureTarget() override;
     Win32CaptureTarget(const Win32CaptureTarget&) = delete;
     Win32CaptureTarget& operator=(const Win32CaptureTarget&) = delete;
@@ -48,10 +49,10 @@ public:
 private:
     using PrintWindowFunction = BOOL(WINAPI*)(HWND, HDC, UINT);
     // Runs a step that sends the window a message and waits for its answer, for as long as the
-    // window keeps answering. The wait is never ours: the step runs on a thread of its own while
-    // this one handles its messages. Once the window has stopped answering, no further step is
-    // handed to it (false: it never ran), and the undo steps are kept and run in order on one
-    // thread of their own when this object goes, once it answers again.
+    // window keeps answering. The wait is never ours: the step runs on a worker of its own while
+    // this thread handles its messages. Once the window has stopped answering, no further step
+    // is handed to it (false: it never ran), and the undo steps are kept and run in order on
+    // one worker of their own when this object goes, once it answers again.
     bool sendToWindow(std::function<void()> step);
     void undoInWindow(std::function<void()> step);
 

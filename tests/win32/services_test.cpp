@@ -9,6 +9,7 @@
 #include "services/service_text.h"
 #include "support/harness.h"
 #include "win32/error.h"
+#include "win32/worker.h"
 
 #include <gtest/gtest.h>
 
@@ -479,9 +480,10 @@ TEST(TChecker, RunsOnItsOwnThreadAndPostsWhenDone) {
                        std::make_unique<FixedSystem>()};
     const CheckerIdentity identity{u"ZELTANA - Panewright", u"3.3", u"localhost", false};
 
+    TChecker thread;
     EXPECT_FALSE(CheckerFinished(shared).done) << "nothing started yet";
-    ASSERT_TRUE(TimerCheckerTimer(checker, identity, std::move(ports), window));
-    EXPECT_FALSE(TimerCheckerTimer(checker, identity, CheckerPorts{}, window))
+    ASSERT_TRUE(TimerCheckerTimer(thread, checker, identity, std::move(ports), window));
+    EXPECT_FALSE(TimerCheckerTimer(thread, checker, identity, CheckerPorts{}, window))
         << "a second tick starts nothing";
 
     ASSERT_TRUE(testing_support::WaitUntil([&] { return doneWindow.received() > 0; }))
@@ -517,7 +519,8 @@ TEST(TChecker, ShowUpdateZeroLeavesTheMenuUncheckedAndSendsNothing) {
     CheckerShared& shared = *checker;
     std::atomic<int> posts{0};
     auto client = std::make_unique<NewerVersionClient>(posts);
-    TChecker::Start(
+    TChecker thread;
+    thread.Start(
         checker, CheckerIdentity{u"ZELTANA - Panewright", u"3.3", u"localhost", false},
         CheckerPorts{std::move(client),
                      std::make_unique<RegistryUpdateSettings>(HKEY_CURRENT_USER, key.path()),
@@ -532,6 +535,44 @@ TEST(TChecker, ShowUpdateZeroLeavesTheMenuUncheckedAndSendsNothing) {
     EXPECT_FALSE(finish.menuChecked);
     EXPECT_FALSE(finish.showNotice);
     EXPECT_EQ(posts.load(), 0);
+}
+
+// The program is closed while the update check waits for a service that takes the connection
+// and never answers: the checker's owner stops it within the worker's deadline, and nothing is
+// reported to the window. The exchange under it is closed and left to the program's exit.
+TEST(TChecker, ACheckStillWaitingAtExitIsStoppedWithinItsDeadline) {
+    win32::EndKeptWorkers(); // what tests before this one left
+    ScopedTestKey key;
+    std::atomic<bool> connected{false};
+    LoopbackServer silent([&](SOCKET client, LoopbackServer& self) {
+        connected = true;
+        char byte = 0;
+        while (!self.stopped() && ::recv(client, &byte, 1, 0) > 0) {
+        }
+        ::closesocket(client);
+    });
+    const DoneWindow doneWindow;
+    ASSERT_NE(doneWindow.hwnd(), nullptr);
+    const auto checker = std::make_shared<CheckerShared>();
+    {
+        TChecker thread;
+        ASSERT_TRUE(TimerCheckerTimer(
+            thread, checker,
+            CheckerIdentity{u"ZELTANA - Panewright", u"3.3",
+                            u"127.0.0.1:" + core::IntToText(silent.port()), false},
+            CheckerPorts{std::make_shared<WinHttpServiceClient>(),
+                         std::make_unique<RegistryUpdateSettings>(HKEY_CURRENT_USER, key.path()),
+                         std::make_unique<FixedSystem>()},
+            doneWindow.hwnd()));
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return connected.load(); }))
+            << "the check never reached the service";
+        EXPECT_TRUE(thread.Stop()) << "the checker was still running at its deadline";
+    }
+    EXPECT_FALSE(checker->CheckerDone.load(std::memory_order_acquire));
+    // A report would be queued already: the checker has ended.
+    testing_support::WaitUntil([] { return true; });
+    EXPECT_EQ(doneWindow.received(), 0) << "a stopped check reported to the window";
+    win32::EndKeptWorkers();
 }
 
 TEST(ProgramCheckerIdentity, AsksTheConfiguredHostOverHttpsOnly) {
