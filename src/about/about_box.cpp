@@ -1,5 +1,6 @@
 #include "about/about_box.h"
 
+#include "core/clock.h"
 #include "i18n/translate.h"
 #include "ui/controls.h"
 #include "ui/dpi.h"
@@ -71,6 +72,10 @@ bool Contains(const RECT& r, LPARAM lParam) {
 
 bool IsMouseMessage(UINT message) {
     return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_CAPTURECHANGED;
+}
+
+std::uint32_t MenuTick() {
+    return static_cast<std::uint32_t>(core::SteadyMilliseconds());
 }
 
 } // namespace
@@ -386,7 +391,8 @@ void TAboutBox::ShowButtonMenu(HWND button, HMENU menu) {
     ButtonMenuMemory& memory = LastButtonMenu();
     const auto buttonId = reinterpret_cast<std::uintptr_t>(button);
     const auto menuId = reinterpret_cast<std::uintptr_t>(menu);
-    if (!ShouldShowButtonMenu(memory, buttonId, menuId, ::GetTickCount()))
+    // The rule counts in milliseconds that wrap at 32 bits.
+    if (!ShouldShowButtonMenu(memory, buttonId, menuId, MenuTick()))
         return;
     RECT client;
     ::GetClientRect(button, &client);
@@ -396,7 +402,7 @@ void TAboutBox::ShowButtonMenu(HWND button, HMENU menu) {
     const UINT command = static_cast<UINT>(
         ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
                          corner.x, corner.y, 0, self, nullptr));
-    RememberButtonMenu(memory, buttonId, menuId, ::GetTickCount());
+    RememberButtonMenu(memory, buttonId, menuId, MenuTick());
     // The menu runs its own loop, in which the box may have been closed.
     if (!::IsWindow(self) || self != hwnd())
         return;

@@ -1,5 +1,7 @@
 // The program's one clock for waits with a deadline: milliseconds that only move forward.
-// Code that waits takes a MonotonicClock, so that tests can drive time.
+// Code that waits takes a MonotonicClock or a `nowMs`, so that tests can drive time; the Win32
+// side reads SteadyMilliseconds too, never the system's tick count, so that times taken in
+// different places compare.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "inventory/desktop_win32.h"
 
+#include "core/clock.h"
 #include "ui/dpi.h"
 #include "win32/text.h"
 #include "win32/window.h"
@@ -7,6 +8,7 @@
 #include <dwmapi.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace inventory {
@@ -102,8 +104,8 @@ bool Win32Desktop::SetWindowPos(WindowHandle window, int left, int top, int widt
         return true;
     }
     // Our messages run meanwhile, and the wait ends the moment the answer is in.
-    const ULONGLONG start = ::GetTickCount64();
-    while (!*answered && ::GetTickCount64() - start < kPlacementAnswerMs)
+    const std::int64_t start = core::SteadyMilliseconds();
+    while (!*answered && core::SteadyMilliseconds() - start < kPlacementAnswerMs)
         if (!waits_.waitForMessage(kPlacementPollMs))
             return false;
     return true;

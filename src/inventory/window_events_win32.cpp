@@ -1,5 +1,6 @@
 #include "inventory/window_events_win32.h"
 
+#include "core/clock.h"
 #include "inventory/desktop_win32.h"
 
 #include <algorithm>
@@ -33,10 +34,6 @@ struct TimerOwner {
     Win32WindowEvents* owner;
 };
 thread_local std::vector<TimerOwner> tTimerOwners;
-
-std::int64_t NowMs() {
-    return static_cast<std::int64_t>(::GetTickCount64());
-}
 
 // A window of its own on the desktop, not a child and not a message-only window.
 bool IsTopLevel(HWND hwnd) {
@@ -143,7 +140,7 @@ void Win32WindowEvents::Created(HWND hwnd) {
     wchar_t className[8] = {};
     if (::GetClassNameW(hwnd, className, 8) == 3 && std::wstring_view(className) == L"IME")
         return;
-    follower_.Created(ToHandle(hwnd), NowMs());
+    follower_.Created(ToHandle(hwnd), core::SteadyMilliseconds());
     // We hear of the creation late enough that the window has often shown already: asked at
     // once, it is told without waiting for the timer.
     CheckFollowed();
@@ -163,7 +160,7 @@ void Win32WindowEvents::ShowTold() {
 }
 
 void Win32WindowEvents::ArmTimer() {
-    const std::int64_t waitMs = follower_.NextCheckInMs(NowMs());
+    const std::int64_t waitMs = follower_.NextCheckInMs(core::SteadyMilliseconds());
     if (waitMs < 0) {
         if (timer_ != 0) {
             ::KillTimer(nullptr, timer_);
@@ -182,7 +179,8 @@ void Win32WindowEvents::ArmTimer() {
 }
 
 void Win32WindowEvents::CheckFollowed() {
-    const std::vector<WindowHandle> shown = follower_.Check(NowMs(), &FollowedState);
+    const std::vector<WindowHandle> shown =
+        follower_.Check(core::SteadyMilliseconds(), &FollowedState);
     ArmTimer();
     // A sink may remove itself (and so the timer) or move windows meanwhile: each is told on
     // its own, from a list of our own.

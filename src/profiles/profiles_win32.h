@@ -2,6 +2,7 @@
 // files in the data folder's "Profiles" folder, and the keeper's timer.
 #pragma once
 
+#include "core/clock.h"
 #include "profiles/keeper.h"
 #include "ui/controls.h"
 
@@ -58,7 +59,7 @@ public:
         : timer_(id, USER_TIMER_MINIMUM, std::move(onTick)) {
         timer_.attach(hwnd);
     }
-    std::int64_t NowMs() override { return static_cast<std::int64_t>(::GetTickCount64()); }
+    std::int64_t NowMs() override { return core::SteadyMilliseconds(); }
     void WakeIn(std::int64_t delayMs) override;
 
 private:

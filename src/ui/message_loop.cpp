@@ -1,9 +1,12 @@
 #include "ui/message_loop.h"
 
+#include "core/clock.h"
 #include "ui/message_box.h"
 
 #include <commctrl.h>
 #include <objbase.h>
+
+#include <cstdint>
 
 namespace ui {
 
@@ -145,8 +148,9 @@ bool WaitForMessage(DWORD milliseconds) {
 }
 
 bool Delay(DWORD milliseconds) {
-    const ULONGLONG start = ::GetTickCount64();
-    for (ULONGLONG elapsed = 0; elapsed < milliseconds; elapsed = ::GetTickCount64() - start)
+    const std::int64_t start = core::SteadyMilliseconds();
+    for (std::int64_t elapsed = 0; elapsed < milliseconds;
+         elapsed = core::SteadyMilliseconds() - start)
         if (!WaitForMessage(static_cast<DWORD>(milliseconds - elapsed)))
             return false;
     return !QuitRequested();
