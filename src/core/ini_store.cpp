@@ -26,17 +26,8 @@ std::optional<IniStore> IniStore::Parse(std::string_view bytes) {
     IniStore store;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t current = kNone;
-    std::size_t start = 0;
-    while (start <= text->size()) {
-        std::size_t end = text->find_first_of(u"\r\n", start);
-        if (end == std::u16string::npos)
-            end = text->size();
-        const std::u16string line =
-            core::Trim(std::u16string_view(*text).substr(start, end - start));
-        start =
-            end + ((end + 1 < text->size() && (*text)[end] == u'\r' && (*text)[end + 1] == u'\n')
-                       ? 2
-                       : 1);
+    for (const std::u16string_view raw : core::Lines(*text)) {
+        const std::u16string line = core::Trim(raw);
         if (line.empty())
             continue;
         if (line.front() == u'[' && line.back() == u']') {

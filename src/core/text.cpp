@@ -175,19 +175,16 @@ std::u16string DecodeUtf8Leniently(std::string_view bytes) {
     return text;
 }
 
+std::size_t LineBreakLength(std::u16string_view text, std::size_t pos) {
+    if (pos >= text.size() || !IsLineBreak(text[pos]))
+        return 0;
+    return text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n' ? 2 : 1;
+}
+
 std::vector<std::u16string> SplitLines(std::u16string_view text) {
     std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of(u"\r\n", start);
-        if (end == std::u16string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start =
-            end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
-    }
+    for (std::u16string_view line : Lines(text))
+        lines.emplace_back(line);
     return lines;
 }
 

@@ -48,7 +48,61 @@ std::u16string DecodeUtf8Leniently(std::string_view bytes);
 // UTF-16 code units from bytes, little- or big-endian; an odd last byte is dropped.
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
 
-// Lines end at CR LF, a lone CR or a lone LF; a final line end starts no further line.
+// The program's one rule for lines, in every text it reads: a line ends at CR LF, a lone CR or
+// a lone LF, and a final line end starts no further line.
+inline bool IsLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+// The length of the line end at `pos`: 2 for CR LF, 1 for a lone CR or LF, 0 for anything else
+// (and at the end of the text).
+std::size_t LineBreakLength(std::u16string_view text, std::size_t pos);
+
+// The lines of a text in order, as views into it, without their line ends: `for (auto line :
+// core::Lines(text))`. One pass, nothing copied; the text must outlive the walk.
+class Lines {
+public:
+    explicit Lines(std::u16string_view text) : text_(text) {}
+
+    class Iterator {
+    public:
+        using difference_type = std::ptrdiff_t;
+        using value_type = std::u16string_view;
+        Iterator() = default;
+        Iterator(std::u16string_view text, std::size_t start) : text_(text), start_(start) {
+            findEnd();
+        }
+        std::u16string_view operator*() const { return text_.substr(start_, end_ - start_); }
+        Iterator& operator++() {
+            start_ = end_ + LineBreakLength(text_, end_);
+            findEnd();
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return start_ == other.start_; }
+
+    private:
+        void findEnd() {
+            end_ = start_ < text_.size() ? text_.find_first_of(u"\r\n", start_) : text_.size();
+            if (end_ == std::u16string_view::npos)
+                end_ = text_.size();
+        }
+        std::u16string_view text_;
+        std::size_t start_ = 0;
+        std::size_t end_ = 0;
+    };
+
+    Iterator begin() const { return Iterator(text_, 0); }
+    Iterator end() const { return Iterator(text_, text_.size()); }
+
+private:
+    std::u16string_view text_;
+};
+
+// The lines as copies, for callers that keep them.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
 // ASCII letters only; every other character stays as it is.

@@ -46,16 +46,10 @@ std::u16string DecodeLanguageCodesText(std::string_view bytes, const AnsiDecoder
 
 std::u16string FindLanguageCodeFile(std::u16string_view codes, std::u16string_view identifier) {
     // Line by line in place: the table's lines are never all held at once.
-    std::size_t start = 0;
-    while (start < codes.size()) {
-        std::size_t end = codes.find_first_of(u"\r\n", start);
-        if (end == std::u16string_view::npos)
-            end = codes.size();
-        const std::u16string_view line = codes.substr(start, end - start);
+    for (const std::u16string_view line : core::Lines(codes)) {
         const std::size_t comma = line.find(u',');
         if (comma != std::u16string_view::npos && core::Trim(line.substr(0, comma)) == identifier)
             return core::Trim(line.substr(comma + 1));
-        start = end + (codes.substr(end, 2) == u"\r\n" ? 2 : 1);
     }
     return {};
 }

@@ -1,18 +1,12 @@
 #include "i18n/translate.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 
 namespace i18n {
-
-namespace {
-
-bool IsLineBreak(char16_t c) {
-    return c == u'\r' || c == u'\n';
-}
-
-} // namespace
 
 LanguageText::LanguageText(std::u16string text) : text_(std::move(text)) {
     index();
@@ -29,29 +23,17 @@ LanguageText::LanguageText(std::initializer_list<std::u16string> lines) {
 void LanguageText::index() {
     if (text_.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("The language file is too large.");
-    const std::size_t size = text_.size();
     // Two passes: counting first keeps the index at its exact size.
     for (int pass = 0; pass < 2; ++pass) {
         std::size_t count = 0;
-        std::size_t start = 0;
-        while (start < size) {
-            std::size_t end = start;
-            std::size_t brace = std::u16string::npos;
-            while (end < size && !IsLineBreak(text_[end])) {
-                if (brace == std::u16string::npos && text_[end] == u'}')
-                    brace = end;
-                ++end;
-            }
-            if (text_[start] == u'{' && brace != std::u16string::npos) {
-                if (pass == 1)
-                    byKey_.push_back({static_cast<std::uint32_t>(start),
-                                      static_cast<std::uint32_t>(brace - start - 1)});
-                ++count;
-            }
-            start = end;
-            if (start < size)
-                start +=
-                    text_[start] == u'\r' && start + 1 < size && text_[start + 1] == u'\n' ? 2 : 1;
+        for (const std::u16string_view line : core::Lines(text_)) {
+            const std::size_t brace = line.find(u'}');
+            if (line.empty() || line.front() != u'{' || brace == std::u16string_view::npos)
+                continue;
+            if (pass == 1)
+                byKey_.push_back({static_cast<std::uint32_t>(line.data() - text_.data()),
+                                  static_cast<std::uint32_t>(brace - 1)});
+            ++count;
         }
         if (pass == 0)
             byKey_.reserve(count);
@@ -69,7 +51,7 @@ std::u16string_view LanguageText::keyOf(const Keyed& line) const {
 std::u16string_view LanguageText::restOf(const Keyed& line) const {
     const std::size_t from = line.start + 1 + line.keyLength + 1;
     std::size_t end = from;
-    while (end < text_.size() && !IsLineBreak(text_[end]))
+    while (end < text_.size() && !core::IsLineBreak(text_[end]))
         ++end;
     return std::u16string_view(text_).substr(from, end - from);
 }

@@ -172,10 +172,6 @@ std::u16string DecodeLayoutText(std::string_view bytes, const AnsiDecoder& ansi)
 
 namespace {
 
-bool IsLineBreak(char16_t c) {
-    return c == u'\r' || c == u'\n';
-}
-
 // One pass over the text. A quoted field that finds no closing quote before the end of the
 // file scans to that end once; every later quoted field then closes within its own opening
 // run of quotes (the failed scan saw only doubled ones there), so the whole pass stays linear.
@@ -188,7 +184,7 @@ public:
     LayoutRecord Next() {
         std::u16string values[kColumnCount];
         std::size_t count = 0;
-        if (!IsLineBreak(text_[pos_])) {
+        if (!core::IsLineBreak(text_[pos_])) {
             for (;;) {
                 std::u16string value;
                 const bool quoted = text_[pos_] == u'"';
@@ -205,7 +201,7 @@ public:
                 if (pos_ >= text_.size() || text_[pos_] != u',')
                     break;
                 ++pos_; // past the comma; one at the end of a line leaves an empty last field
-                if (pos_ >= text_.size() || IsLineBreak(text_[pos_]))
+                if (pos_ >= text_.size() || core::IsLineBreak(text_[pos_]))
                     break;
             }
         }
@@ -239,7 +235,7 @@ private:
                 pos_ = i + 1;
                 return;
             }
-            if (IsLineBreak(c) && lineBreak == std::u16string_view::npos) {
+            if (core::IsLineBreak(c) && lineBreak == std::u16string_view::npos) {
                 lineBreak = i;
                 lengthAtBreak = value.size();
             }
@@ -260,16 +256,7 @@ private:
         return stop == std::u16string_view::npos ? text_.size() : stop;
     }
 
-    void skipLineBreak() {
-        if (pos_ < text_.size() && text_[pos_] == u'\r')
-            ++pos_;
-        else if (pos_ < text_.size() && text_[pos_] == u'\n')
-            ++pos_;
-        else
-            return;
-        if (text_[pos_ - 1] == u'\r' && pos_ < text_.size() && text_[pos_] == u'\n')
-            ++pos_;
-    }
+    void skipLineBreak() { pos_ += core::LineBreakLength(text_, pos_); }
 
     static void StripQuotes(std::u16string& value) {
         if (!value.empty() && value.front() == u'"')

@@ -51,8 +51,8 @@ std::optional<std::vector<std::u16string>> ReadRecord(std::u16string_view text, 
     bool quotedDone = false;
     while (pos < text.size()) {
         const char16_t c = text[pos];
-        if (c == u'\r' || c == u'\n') {
-            pos += (c == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n') ? 2 : 1;
+        if (core::IsLineBreak(c)) {
+            pos += core::LineBreakLength(text, pos);
             return fields;
         }
         ++pos;

@@ -50,7 +50,7 @@ FeedbackProblem CheckFeedbackForm(std::u16string_view memoText, std::u16string_v
 
 bool IsFeedbackAccepted(std::u16string_view answer) {
     std::u16string joined;
-    for (const std::u16string& line : SplitAnswerLines(answer)) {
+    for (const std::u16string& line : core::SplitLines(answer)) {
         if (!joined.empty())
             joined += u"\r\n";
         joined += line;

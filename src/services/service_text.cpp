@@ -91,24 +91,6 @@ std::optional<std::u16string> DecodeUtf8KeepingSurrogates(std::string_view bytes
 
 } // namespace
 
-std::vector<std::u16string> SplitAnswerLines(std::u16string_view text) {
-    std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-        ++i;
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
-    return lines;
-}
-
 std::u16string ReadTag(std::u16string_view line, std::u16string_view name) {
     if (line.empty() || name.empty())
         return {};

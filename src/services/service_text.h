@@ -8,10 +8,6 @@
 
 namespace services {
 
-// Lines end at CR LF, a lone CR or a lone LF; a final line end starts no further line, so an
-// empty answer has no lines.
-std::vector<std::u16string> SplitAnswerLines(std::u16string_view text);
-
 // The value of "<name>value</name>", the name lower-cased first. The line is neither trimmed
 // nor unescaped and the tags compare case-sensitively; anything else gives the empty string.
 std::u16string ReadTag(std::u16string_view line, std::u16string_view name);

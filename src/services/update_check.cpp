@@ -37,7 +37,7 @@ bool IsInt32Text(std::u16string_view text) {
 std::optional<CheckAnswer> ParseCheckAnswer(std::u16string_view answer) {
     if (answer.starts_with(u"ERROR"))
         return std::nullopt;
-    const std::vector<std::u16string> lines = SplitAnswerLines(answer);
+    const std::vector<std::u16string> lines = core::SplitLines(answer);
     if (lines.size() < 4)
         return std::nullopt;
     const std::u16string result = ReadTag(lines[3], u"result");

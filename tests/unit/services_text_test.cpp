@@ -38,15 +38,6 @@ TEST(ReadTag, ReadsOnlyAnExactlyTaggedLine) {
         EXPECT_EQ(ReadTag(c.line, c.name), c.expected) << core::EncodeUtf8(c.line);
 }
 
-TEST(SplitAnswerLines, SplitsAtEveryKindOfLineEnd) {
-    using Lines = std::vector<std::u16string>;
-    EXPECT_EQ(SplitAnswerLines(u""), Lines{});
-    EXPECT_EQ(SplitAnswerLines(u"a\r\nb\nc\rd"), (Lines{u"a", u"b", u"c", u"d"}));
-    EXPECT_EQ(SplitAnswerLines(u"a\r\n"), Lines{u"a"});
-    EXPECT_EQ(SplitAnswerLines(u"\n\n"), (Lines{u"", u""}));
-    EXPECT_EQ(SplitAnswerLines(u"a\n\r\nb"), (Lines{u"a", u"", u"b"}));
-}
-
 TEST(Scrambling, RoundTripsEveryText) {
     const std::u16string texts[] = {
         u"",
@@ -262,6 +253,5 @@ TEST(OsDescription, NamesEveryReleaseOfTheTable) {
     for (const auto& c : cases)
         EXPECT_EQ(OsDescription(c.facts), c.expected) << core::EncodeUtf8(c.expected);
 }
-
 
 } // namespace

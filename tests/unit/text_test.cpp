@@ -2,9 +2,61 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 using core::ParseInt32;
+
+TEST(Lines, EndAtEveryKindOfLineEndAndAFinalOneStartsNoFurtherLine) {
+    using List = std::vector<std::u16string>;
+    const struct {
+        const char* name;
+        std::u16string text;
+        List lines;
+    } cases[] = {
+        {"empty text", u"", List{}},
+        {"one line without an end", u"a", List{u"a"}},
+        {"CR LF, LF and CR", u"a\r\nb\nc\rd", List{u"a", u"b", u"c", u"d"}},
+        {"a final line end", u"a\r\n", List{u"a"}},
+        {"a lone line end", u"\n", List{u""}},
+        {"two empty lines", u"\n\n", List{u"", u""}},
+        {"LF then CR LF", u"a\n\r\nb", List{u"a", u"", u"b"}},
+        {"CR CR LF", u"a\r\r\nb", List{u"a", u"", u"b"}},
+        {"LF CR is two ends", u"a\n\rb", List{u"a", u"", u"b"}},
+        {"a final lone CR", u"a\r", List{u"a"}},
+        {"blanks stay", u" a \r\n\t", List{u" a ", u"\t"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::SplitLines(c.text), c.lines);
+        // The views point into the text, in order and without their line ends.
+        std::size_t next = 0;
+        List walked;
+        for (const std::u16string_view line : core::Lines(c.text)) {
+            ASSERT_GE(static_cast<std::size_t>(line.data() - c.text.data()), next);
+            next = static_cast<std::size_t>(line.data() - c.text.data()) + line.size();
+            walked.emplace_back(line);
+        }
+        EXPECT_EQ(walked, c.lines);
+    }
+}
+
+TEST(LineBreakLength, CountsCrLfAsOneLineEnd) {
+    const struct {
+        std::u16string text;
+        std::size_t pos;
+        std::size_t length;
+    } cases[] = {
+        {u"a\r\nb", 1, 2}, {u"a\nb", 1, 1}, {u"a\rb", 1, 1}, {u"a\r", 1, 1},  {u"a\n\r", 1, 1},
+        {u"ab", 1, 0},     {u"a", 1, 0},    {u"", 0, 0},     {u"\r\n", 1, 1}, {u"a\r\n", 7, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::LineBreakLength(c.text, c.pos), c.length)
+            << core::EncodeUtf8(c.text) << " at " << c.pos;
+}
 
 TEST(Trim, RemovesBlanksAndControlCharactersAtBothEndsOnly) {
     const struct {
