@@ -1,6 +1,7 @@
 // What the maker's service sends: the update answer's tagged lines, gzip bodies and the
 // declared charset. Nothing it sends may fault, grow past the answer limit, or make the notice
 // open anything but a web address.
+#include "core/text.h"
 #include "fuzz_input.h"
 #include "services/http_body.h"
 #include "services/service_text.h"
@@ -11,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const std::u16string answer = fuzz::ConsumeText(input, 512);
-    for (const std::u16string& line : services::SplitAnswerLines(answer))
+    for (const std::u16string_view line : core::Lines(answer))
         services::ReadTag(line, u"version");
     if (const auto parsed = services::ParseCheckAnswer(answer)) {
         const std::u16string address =

@@ -28,7 +28,8 @@ constexpr DWORD kAnsweringWindowLimitMs = 10000;
 constexpr DWORD kHungCheckMs = 100;
 
 template <typename Result, typename Work>
-std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs, HWND waitedOn = nullptr) {
+std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs, HWND waitedOn = nullptr,
+                                        win32::UniqueHandle* leftRunning = nullptr) {
     // Written by the worker before it ends and read here only after its handle is signalled.
     auto result = std::make_shared<std::optional<Result>>();
     std::optional<win32::Worker> worker;
@@ -61,6 +62,11 @@ std::optional<Result> RunWhileAnswering(Work work, DWORD timeoutMs, HWND waitedO
         if (wait != WAIT_OBJECT_0 + 1 || !ui::ProcessMessages()) {
             // The step cannot be called back from a window that does not answer: it finishes
             // once the window answers again, or the program lets it go on its way out.
+            HANDLE copy = nullptr;
+            if (leftRunning != nullptr &&
+                ::DuplicateHandle(::GetCurrentProcess(), worker->handle(), ::GetCurrentProcess(),
+                                  &copy, SYNCHRONIZE, FALSE, 0))
+                leftRunning->reset(copy);
             win32::KeepUntilExit(std::move(*worker));
             return std::nullopt;
         }
@@ -167,10 +173,20 @@ Win32CaptureTarget::~Win32CaptureTarget() {
     if (deferred_.empty())
         return;
     try {
-        win32::KeepUntilExit(win32::Worker([steps = std::move(deferred_)](std::stop_token) {
-            for (const auto& step : steps)
-                step();
-        }));
+        win32::KeepUntilExit(win32::Worker(
+            [steps = std::move(deferred_), stuck = std::make_shared<win32::UniqueHandle>(
+                                               std::move(stuckStep_))](std::stop_token stop) {
+                // The undo waits for the step the window was stuck in, for as long as the program
+                // runs: run before it, it would be overtaken and the window left as that step left
+                // it.
+                while (*stuck && !stop.stop_requested() &&
+                       ::WaitForSingleObject(stuck->get(), kHungCheckMs) == WAIT_TIMEOUT) {
+                }
+                if (stop.stop_requested())
+                    return;
+                for (const auto& step : steps)
+                    step();
+            }));
     } catch (const win32::Win32Error&) {
         // No thread to wait on the window: better to leave it as it is than to freeze.
     }
@@ -186,7 +202,7 @@ bool Win32CaptureTarget::sendToWindow(std::function<void()> step) {
                               step();
                               return true;
                           },
-                          kAnsweringWindowLimitMs, window_)
+                          kAnsweringWindowLimitMs, window_, &stuckStep_)
                           .value_or(false);
     // The step goes on by itself once the window answers; the steps after it wait for that.
     if (!done)

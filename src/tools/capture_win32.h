@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/capture.h"
+#include "win32/handle.h"
 
 #include <windows.h>
 
@@ -52,7 +53,8 @@ private:
     // window keeps answering. The wait is never ours: the step runs on a worker of its own while
     // this thread handles its messages. Once the window has stopped answering, no further step
     // is handed to it (false: it never ran), and the undo steps are kept and run in order on
-    // one worker of their own when this object goes, once it answers again.
+    // one worker of their own when this object goes, once it answers again and the step it was
+    // stuck in has finished: an undo that overtook that step would be undone by it.
     bool sendToWindow(std::function<void()> step);
     void undoInWindow(std::function<void()> step);
 
@@ -60,6 +62,7 @@ private:
     bool layeredHanded_ = false; // the steps handed to the window, whose undo is due
     bool shownHanded_ = false;
     std::vector<std::function<void()>> deferred_;
+    win32::UniqueHandle stuckStep_; // the thread of the step the window stopped answering in
 
     HWND window_;
     PrintWindowFunction printWindow_ = nullptr;

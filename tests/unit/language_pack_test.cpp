@@ -44,6 +44,19 @@ const std::u16string_view kTranslatedTexts[] = {
     u"Left,Top,Width,Height (empty keeps the window's own)",
     u"Examples: every Notepad window on the left half of a 1920 x 1080 screen, and a terminal at "
     u"1280 x 720 where it opens.",
+    // What the status line and the tray say after an action.
+    u"Applied to 1 window",
+    u"Applied to %1 windows",
+    u"%1 refused: it runs with higher rights",
+    u"%1 windows refused: they run with higher rights",
+    u"1 window not found",
+    u"%1 windows not found",
+    u"Preset %1 applied to %2",
+    u"Nothing to undo",
+    u"Undid the last move: 1 window put back",
+    u"Undid the last move: %1 windows put back",
+    u"Rules file %1: %2",
+    u"Rules file %1: %2 (and %3 more)",
     // The language chooser.
     u"Language",
     u"User Interface Language:",
