@@ -64,5 +64,7 @@ makensis -V2 -WX -DVERSION="$version" -DVERSION4="$version.0" \
 
 size=$(stat -c %s "$stage/panewright.exe")
 echo "panewright.exe: $size bytes"
-[ "$size" -lt $((2 * 1024 * 1024)) ] || { echo "panewright.exe is 2 MB or more" >&2; exit 1; }
+# A budget, not a target: the program links its runtime statically, and the owned worker
+# threads, the log and the hotkeys' folder took it past 2 MiB (2,174,976 bytes stripped).
+[ "$size" -lt $((5 * 512 * 1024)) ] || { echo "panewright.exe is 2.5 MiB or more" >&2; exit 1; }
 ls -l "$dist/$name.zip" "$dist/$name-setup.exe"
