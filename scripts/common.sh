@@ -54,26 +54,20 @@ configure_windows() {
         -DPANEWRIGHT_NATIVE_BUILD="$BUILD/native" >/dev/null
 }
 
-# build_native / build_windows [TARGET...]: configures and builds the targets (all when none).
-build_native() {
-    log "building native${*:+: $*}"
-    local targets=()
+# build_in native|windows [TARGET...]: configures that build and builds the targets (all when
+# none).
+build_in() {
+    local kind=$1 targets=()
+    shift
+    log "building $kind${*:+: $*}"
     [ $# -eq 0 ] || targets=(--target "$@")
-    configure_native
-    cmake --build "$BUILD/native" -j "$JOBS" "${targets[@]}"
-}
-
-build_windows() {
-    log "building windows${*:+: $*}"
-    local targets=()
-    [ $# -eq 0 ] || targets=(--target "$@")
-    configure_windows
-    cmake --build "$BUILD/windows" -j "$JOBS" "${targets[@]}"
+    "configure_$kind"
+    cmake --build "$BUILD/$kind" -j "$JOBS" "${targets[@]}"
 }
 
 build_all() {
-    build_native
-    build_windows
+    build_in native
+    build_in windows
 }
 
 setup_all() {

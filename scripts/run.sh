@@ -7,7 +7,7 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages "${RUN_PACKAGES[@]}"
 ensure_pcre2
-build_windows panewright pwshot
+build_in windows panewright pwshot
 
 exe=$BUILD/windows/panewright.exe
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
